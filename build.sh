@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds kel and its tests.
+#   ./build.sh start [file]  build, then start the editor (on examples/welcome.txt by default)
+#   ./build.sh test          build everything and run every test
+#   ./build.sh asan          build and run the tests with AddressSanitizer and UBSan
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev libvterm-dev)
+
+# Installs the Debian packages that are missing, when we may.
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+    else
+        echo "missing Debian packages: ${missing[*]} (run as root to install them)" >&2
+        exit 1
+    fi
+}
+
+# configure DIR [cmake options...]
+configure() {
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+cmd=${1:-test}
+install_missing
+case "$cmd" in
+start)
+    configure build
+    ninja -C build kel
+    exec build/kel "${2:-examples/welcome.txt}"
+    ;;
+test)
+    configure build
+    ninja -C build
+    ctest --test-dir build --output-on-failure -j2
+    ;;
+asan)
+    configure build-asan -DKEL_SANITIZE=ON -DKEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    ninja -C build-asan
+    ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j2
+    ;;
+*)
+    echo "usage: $0 start [file] | test | asan" >&2
+    exit 2
+    ;;
+esac

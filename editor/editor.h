@@ -1,0 +1,26 @@
+// The main loop and the edit-operation table.
+#pragma once
+
+// Side-effect flags of an edit operation.
+enum : int {
+    SE_L = 1, // recompute curline afterwards
+    SE_E = 2, // mark the corefile edited afterwards
+    SE_4 = 4, // set in some rows; no effect in the loop
+    SE_F = 8, // refused while the store is full
+};
+
+constexpr int NOPS = 107;  // operation codes 0 to 106
+constexpr int NVIEWS = 8;  // view types 0 to 7
+
+struct edtable {
+    int sideffects;           // SE_ flags
+    int replimit;             // runs in a row allowed while repflag is 0
+    int cmpmask;              // views in which it runs whatever the line's kind
+    void (*operatn[NVIEWS])(); // one operation per view type
+};
+
+extern const edtable edittable[NOPS];
+extern const int viewmask[7]; // views in which a line of each kind may be edited
+extern const int editmask[NVIEWS];
+
+void editor(); // the main loop; returns when overflg is 1

@@ -1,0 +1,40 @@
+// The display-command emitters: every screen change leaves here as a "$" command.
+#pragma once
+
+constexpr int DUMSGLEN = 1000;  // the shared command buffer
+constexpr int SHADOWLEN = 200;  // the echo of the command line
+
+extern char dumsg[DUMSGLEN];
+extern char shadow_cmdline[SHADOWLEN];
+extern int shadow_ptr;
+extern int bhelp;       // 1 while the help line holds a message
+extern int oldcore, oldline, oldcol, oldlncnt, oldcoreview; // status last sent
+extern int visible;     // 0 drops every display command
+extern const int kel_version;
+extern int outtran[256]; // character translation on the way to the screen
+extern const char views[8][9];
+extern const char fullmsg[9];
+
+void putch(int letter);                             // "$c": echo at the text cursor
+void putstg(long index, int count, int linenumber); // "$TL": one text line
+void putstring(const char *string, int window);     // "$m": any message field
+void putresult();                                   // "$miRES %d"
+void putfloat();                                    // calculator result
+void putbool();                                     // boolean check result
+void clearhelp();                                   // erase the help-line message
+int diserr(const char *errmsg);                     // message, wait, return del
+void progress(const char *msg);                     // message without waiting
+void gendis();                                      // full redraw
+void putstats();                                    // changed status fields
+void putfname();                                    // file name field
+void txtcur();
+void rmtxtcur();
+void cmdcur();
+void rmcmdcur();
+void clrtextzone();
+void postcur(int column, int row);
+void restorecursor();
+void ibeep();
+void backspace();
+void putcmdlett(int ch);
+void scrclear();

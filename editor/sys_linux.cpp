@@ -1,0 +1,4 @@
+// The keyboard stream.
+#include "sys_linux.h"
+
+int inptr = 0;

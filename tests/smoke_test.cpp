@@ -1,0 +1,4 @@
+#include <gtest/gtest.h>
+#include "corutils.h"
+
+TEST(Smoke, ArenaHasItsSize) { EXPECT_EQ(sizeof(textbase), size_t(ARENASIZE)); }

@@ -1,0 +1,1 @@
+// Runs the real editor in a pseudo-terminal and reads its screen.

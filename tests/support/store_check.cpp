@@ -1,0 +1,1 @@
+// Checker of the text store's invariants.
