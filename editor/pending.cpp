@@ -219,3 +219,33 @@ PENDING void reseterm() {}
 PENDING int kelgetc() { return 0; }
 PENDING void setsig() {}
 PENDING void handlesignals() {}
+
+// Declared in pending.h.
+#include "pending.h"
+PENDING int charkind[256];
+PENDING int crinsert = 1;
+PENDING void mwd() {}
+PENDING void wrwholescreen() {}
+PENDING void advfile(int n) {}
+PENDING void gotobottom() {}
+PENDING int lmargin = 1, rmargin = 72;
+PENDING void savechar(int ch) {}
+PENDING void prtabs() {}
+PENDING int tabcol(int column) { return 0; }
+PENDING char curfile[NAMELEN + 1];
+PENDING int param[25];
+PENDING void prmptpar(int ptype) {}
+PENDING void delstar() {}
+PENDING void clrstars() {}
+PENDING int numfields = 1;
+PENDING void writetemplate() {}
+PENDING void disrec() {}
+PENDING void disgraph() {}
+PENDING void dismath() {}
+PENDING void proccontrol(int code) {}
+PENDING void resumeprog() {}
+PENDING void suspendprog() {}
+PENDING void killprog() {}
+PENDING void ackprog() {}
+PENDING int childpid = 0;
+PENDING void initnembo() {}
