@@ -249,3 +249,4 @@ PENDING void killprog() {}
 PENDING void ackprog() {}
 PENDING int childpid = 0;
 PENDING void initnembo() {}
+PENDING void recordcursor() {}

@@ -44,3 +44,6 @@ extern int childpid;        // the running child program, 0 when none
 
 // engine
 void initnembo();
+
+// templates: the cursor on the record field under curcol
+void recordcursor();
