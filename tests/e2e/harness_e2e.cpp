@@ -49,6 +49,18 @@ TEST(PtyScreen, Utf8OptionDecodesOutputAsUtf8) {
     EXPECT_EQ(s.cursor(), (ScreenPos{0, 4}));
 }
 
+TEST(PtyScreen, FollowsTheAlternateScreenAndCursorVisibility) {
+    PtyScreen s(shell("printf 'main\\033[?1049h\\033[?25l\\033[Halt'; read x; "
+                      "printf '\\033[?1049l\\033[?25h'"));
+    ASSERT_TRUE(s.waitFor("alt")) << s.text();
+    EXPECT_EQ(s.row(0), "alt");
+    EXPECT_FALSE(s.cursorVisible());
+    s.type("\r");
+    ASSERT_TRUE(s.finish().exitedWith(0));
+    EXPECT_EQ(s.row(0), "main") << "leaving the alternate screen shows the main one again";
+    EXPECT_TRUE(s.cursorVisible());
+}
+
 TEST(PtyScreen, RecordsEveryByteTheProgramWrote) {
     PtyScreen s(shell("printf '\\033[2J\\033[5;5Hhi\\007'"));
     ASSERT_TRUE(s.finish().exitedWith(0));
@@ -95,10 +107,11 @@ TEST(PtyScreen, TypedBytesReachTheProgramAndSettleShowsTheEcho) {
     PtyScreen s({.program = "/bin/cat"});
     s.type("hello\r");
     ASSERT_TRUE(s.settle());
-    EXPECT_TRUE(s.waitFor("hello\nhello")) << s.text(); // the terminal's echo, then cat's copy
+    EXPECT_EQ(s.row(0), "hello") << s.text(); // the terminal's echo
+    EXPECT_EQ(s.row(1), "hello") << s.text(); // cat's copy
     s.type("x y\r");
-    s.settle();
-    EXPECT_TRUE(s.waitUntil([&] { return s.row(3) == "x y"; })) << s.text();
+    ASSERT_TRUE(s.settle());
+    EXPECT_EQ(s.row(3), "x y") << s.text();
     EXPECT_EQ(s.cursor(), (ScreenPos{4, 0}));
     s.type(ctrl('d'));
     EXPECT_TRUE(s.finish().exitedWith(0)) << s.text();
@@ -179,6 +192,7 @@ TEST(PtyScreen, ExitModesShowWhetherTheTerminalWasRestored) {
 
 TEST(PtyScreen, StartsInTheGivenFolderWithACleanEnvironment) {
     TempDir dir;
+    dir.write("here.txt", "found");
     setenv("KEL_HARNESS_LEAK", "1", 1);
     PtyScreen s(
         {.program = "/bin/sh",
@@ -187,7 +201,6 @@ TEST(PtyScreen, StartsInTheGivenFolderWithACleanEnvironment) {
          .cwd = dir.path(),
          .cols = 200,
          .env = {"EXTRA=on"}});
-    dir.write("here.txt", "found");
     unsetenv("KEL_HARNESS_LEAK");
     ASSERT_TRUE(s.finish().exitedWith(0)) << s.text();
     std::string canonical = std::filesystem::canonical(dir.path()).string();

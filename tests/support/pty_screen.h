@@ -7,13 +7,14 @@
 //     PtyScreen kel({.args = {"notes.txt"}, .cwd = dir.path(), .rows = 24, .cols = 80});
 //     ASSERT_TRUE(kel.waitFor("Core: ")) << kel.text();   // start-up screen drawn
 //     kel.type("abc");                                     // raw bytes, as keys
-//     kel.type(ctrl('x'));
-//     kel.settle();                                        // program idle, output drawn
+//     ASSERT_TRUE(kel.settle());                           // program idle, output drawn
 //     EXPECT_EQ(kel.row(2), "abcfirst line") << kel.text();
 //     EXPECT_EQ(kel.cursor(), (ScreenPos{2, 3}));
-//     kel.type(...keys that leave the editor...);
-//     EXPECT_TRUE(kel.finish().exitedWith(0));
-//     EXPECT_EQ(termiosDiff(kel.startModes(), kel.exitModes()), "");
+//     kel.type(ctrl('z'));                                 // control keys: ctrl('x') is "\x18"
+//     ExitStatus st = kel.finish();                        // wait for the end (5 s, then kill)
+//     EXPECT_TRUE(st.exitedWith(0)) << st;
+//     EXPECT_EQ(termiosDiff(kel.startModes(), kel.exitModes()), "");  // terminal restored
+//     kel.output().size();                                 // bytes sent to the terminal
 //
 // Rows and columns count from 0. The program gets a clean environment (TERM=xterm,
 // a fixed PATH, plus Options::env) and the kernel's default terminal modes.
@@ -21,6 +22,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +60,15 @@ struct ExitStatus {
     bool exitedWith(int c) const { return !timedOut && signal == 0 && code == c; }
 };
 
+inline std::ostream &operator<<(std::ostream &o, const ScreenPos &p) {
+    return o << "(" << p.row << "," << p.col << ")";
+}
+inline std::ostream &operator<<(std::ostream &o, const ExitStatus &s) {
+    if (s.timedOut) return o << "killed at the timeout";
+    if (s.signal) return o << "ended by signal " << s.signal;
+    return o << "exit " << s.code;
+}
+
 // Whether row() keeps the blanks at the end of a row.
 enum class Blanks { trim, keep };
 
@@ -85,7 +96,10 @@ class PtyScreen {
     void resize(int rows, int cols);
     void sendSignal(int sig);
 
-    // Waiting. settle() returns false when the cap ran out before the program went quiet.
+    // Waiting. settle() waits until the program has read every typed byte, is not running,
+    // and has written nothing for `quiet`; false when `cap` ran out first. waitFor() and
+    // waitUntil() return false on timeout. finish() waits for the end, killing the program
+    // (and its process group) at the timeout; the screen stays readable afterwards.
     bool settle(Ms quiet = Ms(150), Ms cap = Ms(5000));
     bool waitFor(std::string_view text, Ms timeout = Ms(5000));
     bool waitUntil(const std::function<bool()> &cond, Ms timeout = Ms(5000));
