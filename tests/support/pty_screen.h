@@ -10,7 +10,7 @@
 //     ASSERT_TRUE(kel.settle());                           // program idle, output drawn
 //     EXPECT_EQ(kel.row(2), "abcfirst line") << kel.text();
 //     EXPECT_EQ(kel.cursor(), (ScreenPos{2, 3}));
-//     kel.type(ctrl('z'));                                 // control keys: ctrl('x') is "\x18"
+//     kel.type(ctrl('d'));                                 // a control key: ctrl('x') is "\x18"
 //     ExitStatus st = kel.finish();                        // wait for the end (5 s, then kill)
 //     EXPECT_TRUE(st.exitedWith(0)) << st;
 //     EXPECT_EQ(termiosDiff(kel.startModes(), kel.exitModes()), "");  // terminal restored
@@ -80,7 +80,7 @@ class PtyScreen {
         std::string cwd{};                // working folder; empty keeps the current one
         int rows = 24;
         int cols = 80;
-        std::vector<std::string> env{}; // extra "NAME=value" entries
+        std::vector<std::string> env{}; // extra "NAME=value" entries; "NAME" alone removes one
         bool utf8 = false;              // decode output as UTF-8 instead of Latin-1 bytes
     };
     using Clock = std::chrono::steady_clock;
