@@ -150,26 +150,28 @@ TEST(PtyScreen, FinishReportsHowTheProgramEnded) {
     }
 }
 
+// After the harness is done no process of the program's group is left, not even a zombie.
+bool groupGone(pid_t pgid) { return kill(-pgid, 0) < 0 && errno == ESRCH; }
+
 TEST(PtyScreen, FinishKillsAProgramThatDoesNotEnd) {
-    PtyScreen s({.program = "/bin/sleep", .args = {"60"}});
+    PtyScreen s(shell("sleep 60 & echo up; sleep 60"));
+    ASSERT_TRUE(s.waitFor("up"));
     pid_t pid = s.pid();
     ExitStatus st = s.finish(PtyScreen::Ms(100));
     EXPECT_TRUE(st.timedOut);
     EXPECT_FALSE(st.exitedWith(0));
     EXPECT_FALSE(s.running());
-    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1) << "already reaped";
-    EXPECT_EQ(errno, ECHILD);
+    EXPECT_TRUE(groupGone(pid)) << "the program and its background child are reaped";
 }
 
 TEST(PtyScreen, DestructorKillsAndReapsARunningProgram) {
     pid_t pid;
     {
-        PtyScreen s(shell("echo up; exec sleep 60"));
+        PtyScreen s(shell("sleep 60 & echo up; sleep 60"));
         ASSERT_TRUE(s.waitFor("up"));
         pid = s.pid();
     }
-    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1) << "no zombie left behind";
-    EXPECT_EQ(errno, ECHILD);
+    EXPECT_TRUE(groupGone(pid)) << "no zombie left behind";
 }
 
 TEST(PtyScreen, ExitModesShowWhetherTheTerminalWasRestored) {

@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -147,6 +148,8 @@ PtyScreen::PtyScreen(const Options &opts) : rows_(opts.rows), cols_(opts.cols) {
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 
+    // Orphans of the program come back to this process, so reapGroup() can collect them.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     pid_ = fork();
     if (pid_ < 0) {
         closeFds();
@@ -156,6 +159,7 @@ PtyScreen::PtyScreen(const Options &opts) : rows_(opts.rows), cols_(opts.cols) {
         close(master_);
         execChild(slave_, opts.cwd, argv.data(), envp.data());
     }
+    pgid_ = pid_; // login_tty() makes the program lead its own session and group
 }
 
 PtyScreen::~PtyScreen() {
@@ -164,8 +168,22 @@ PtyScreen::~PtyScreen() {
         while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
+    reapGroup();
     closeFds();
     if (vt_) vterm_free(vt_);
+}
+
+// Kills and reaps what is left of the program's process group once the program is reaped.
+// Members still waiting to be reaped are our children, so the group id cannot be reused.
+void PtyScreen::reapGroup() {
+    while (pgid_ > 0) {
+        pid_t r = waitpid(-pgid_, nullptr, WNOHANG);
+        if (r > 0 || (r < 0 && errno == EINTR)) continue;
+        if (r < 0) break; // none left
+        kill(-pgid_, SIGKILL);
+        waitpid(-pgid_, nullptr, 0);
+    }
+    pgid_ = -1;
 }
 
 // Kills the program and anything left in its process group.
@@ -304,6 +322,8 @@ ExitStatus PtyScreen::finish(Ms timeout) {
             while (waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
             }
             status_.timedOut = true;
+            pid_ = -1;
+            reapGroup();
             break;
         }
         pump(Ms(10));

@@ -134,11 +134,13 @@ class PtyScreen {
     void drain();
     void closeFds();
     void killChild();
+    void reapGroup();
     friend struct PtyCallbacks;
 
     int master_ = -1;
     int slave_ = -1; // held open so the modes outlive the program and input can be watched
     pid_t pid_ = -1;
+    pid_t pgid_ = -1; // the program's process group, until its members are reaped
     int rows_ = 0;
     int cols_ = 0;
     VTerm *vt_ = nullptr;
