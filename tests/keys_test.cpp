@@ -203,3 +203,39 @@ TEST_F(Keys, EndOfKeyboardEndsEveryWait) {
 }
 
 } // namespace
+
+namespace {
+
+// Spot checks of the default key table in each index range, and the rules of
+// the character map.
+TEST(KeyTable, DefaultBindings) {
+    struct entry {
+        int index, code, ch;
+    };
+    const entry cases[] = {
+        {0, 13, 0},    {1, 0, 0},     {3, 21, 0},     {27, 6, 0},    {28, 38, 0},   {32, 2, 32},
+        {44, 2, 44},   {45, 4, 45},   {47, 4, 47},    {48, 3, 48},   {57, 3, 57},   {58, 2, 58},
+        {64, 2, 64},   {65, 4, 65},   {91, 2, 91},    {95, 4, 95},   {96, 2, 96},   {123, 2, 123},
+        {125, 2, 125}, {126, 4, 126}, {127, 5, 0},    {128, 0, 0},   {155, 7, 0},   {176, 118, 0},
+        {185, 127, 0}, {193, 2, 226}, {213, 2, 251},  {217, 107, 0}, {238, 31, 0},  {255, 15, 0},
+        {256, 0, 0},   {283, 7, 0},   {304, 8, 0},    {313, 8, 0},   {334, 2, 241}, {373, 2, 249},
+        {383, 69, 0},  {384, 0, 128}, {386, 22, 130}, {423, 0, 167}, {427, 20, 0},  {616, 127, 0},
+        {617, 0, 0},   {623, 0, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(defintran[c.index], c.code) << "index " << c.index;
+        if (c.index < NCHARMAP) {
+            EXPECT_EQ(char_map[c.index], c.ch) << "index " << c.index;
+        }
+    }
+    int bound = 0;
+    for (int i = 0; i < NINTRAN; i++)
+        bound += defintran[i] != 0;
+    EXPECT_EQ(bound, 95 + 26 + 83 + 56 + 30); // printable, control, the three upper ranges
+    EXPECT_EQ(char_map[9], 9);
+    EXPECT_EQ(char_map[12], 12);
+    EXPECT_EQ(char_map[23], 23);
+    EXPECT_EQ(char_map[10], 0);
+}
+
+} // namespace
