@@ -18,14 +18,14 @@ namespace {
 // A corefile to run the loop on: the store's own start-up state when it is
 // built, else one empty text line of our own.
 struct Loop : ::testing::Test {
-    LINE hdr{}, line{};
+    static inline LINE hdr{}, line{};
     int savedkind = 0;
 
     void SetUp() override {
         resetkeys();
         initcore();
         corenum = 1;
-        if (cc().lnptr == nullptr) {
+        if (cc().lnptr == nullptr || cc().lnptr == &line) {
             hdr = {&line, &line, nullptr, K_EMPTY, 0, 0, 0};
             line = {&hdr, &hdr, nullptr, K_TEXT, 0, 0, 0};
             cc().header = &hdr;
@@ -93,11 +93,16 @@ TEST_F(Loop, MasksByViewTypeAndLineKind) {
         {K_RECORD, 2, 18, true}, // record line in rec/tmp: cursor down runs
         {K_RECORD, 0, 18, true}, // mask 0x7B admits view 0 whatever the kind
         {K_RECORD, 0, 2, false}, // typing into a record from the text view
-        {K_RECORD, 1, 2, true},  {K_FILE4, 2, 18, false}, // kind 4 is edited in no view; 0x7B lacks
-                                                          // view 2
-        {K_FILE4, 0, 18, true},  {K_FILE4, 4, 18, true},  {K_FILE4, 0, 2, false},
+        {K_RECORD, 1, 2, true},
+        {K_FILE4, 2, 18, false}, // kind 4 is edited in no view; 0x7B lacks
+                                 // view 2
+        {K_FILE4, 0, 18, true},
+        {K_FILE4, 4, 18, true},
+        {K_FILE4, 0, 2, false},
         {K_FILE4, 7, 21, true}, // mask 0xFF: every view
-        {K_TEXT, 7, 4, false},   {K_TEXT, 6, 4, true},    {K_MATH, 0, 4, false},
+        {K_TEXT, 7, 4, false},
+        {K_TEXT, 6, 4, true},
+        {K_MATH, 0, 4, false},
         {K_PICTURE, 4, 4, true},
     };
     for (const auto &c : cases) {
