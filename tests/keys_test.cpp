@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "keyfeed.h"
+#include "sys_linux.h"
 
 namespace {
 
@@ -200,6 +201,20 @@ TEST_F(Keys, EndOfKeyboardEndsEveryWait) {
     EXPECT_EQ(escflg, 0);
     fetchchar(); // later reads answer at once
     EXPECT_EQ(type, 5);
+}
+
+// A driver's pipe ending hands input back to the terminal; it does not end the editor.
+TEST_F(Keys, EndOfDriverPipeReturnsToTheKeyboard) {
+    static int calls;
+    calls = 0;
+    keysource = [] { return ++calls == 2 ? int('q') : -1; }; // pipe ends, then 'q' typed
+    inptr = 99;                                              // reading a driver's pipe
+    fetchchar();
+    EXPECT_EQ(inptr, 0);
+    EXPECT_EQ(kbdeof, 0);
+    EXPECT_EQ(type, 4);
+    EXPECT_EQ(holdch, 'q');
+    inptr = 0;
 }
 
 } // namespace
