@@ -17,7 +17,8 @@ class Render : public ::testing::Test {
         visible = 1;
     }
     static void send(const std::vector<std::string> &cmds) {
-        for (const std::string &c : cmds) dutransmit(c.c_str());
+        for (const std::string &c : cmds)
+            dutransmit(c.c_str());
     }
 };
 
@@ -63,7 +64,11 @@ const DrawCase drawcases[] = {
       {23, 0, "Expecting x"}}},
     {"status fields are padded to their width",
      {"$mw 3", "$mr   12", "$mc7", "$ml4", "$mvTEXT    "},
-     {{0, 7, " 3x"}, {0, 11, "   12x"}, {0, 17, "7    x"}, {0, 56, "4    "}, {0, 70, "TEXT     x"}}},
+     {{0, 7, " 3x"},
+      {0, 11, "   12x"},
+      {0, 17, "7    x"},
+      {0, 56, "4    "},
+      {0, 70, "TEXT     x"}}},
     {"wider numbers are written in full", {"$mc1234567"}, {{0, 17, "1234567x"}}},
     {"file name keeps its part from the last slash",
      {"$mn/usr/lib/abc"},
@@ -86,7 +91,8 @@ TEST_F(Render, CommandsDrawTheirZones) {
     for (const DrawCase &c : drawcases) {
         SCOPED_TRACE(c.name);
         FakeTerm::install();
-        for (int r = 0; r < 24; r++) FakeTerm::fillrow(r, 'x');
+        for (int r = 0; r < 24; r++)
+            FakeTerm::fillrow(r, 'x');
         send(c.cmds);
         for (const Cell &e : c.expect)
             EXPECT_EQ(FakeTerm::at(e.row, e.col, (int)e.text.size()), e.text) << "row " << e.row;
@@ -140,8 +146,8 @@ TEST_F(Render, InvisibleDropsEverything) {
 }
 
 TEST_F(Render, RowsOutsideTheTextZoneAreIgnored) {
-    send({"$TL0,abc", "$TL1,abc", "$TL22,abc", "$TL-3,abc", "$TR23,2,5,abc", "$TF22,ab",
-          "$TL,abc", "$p30,5", "$cZ"});
+    send({"$TL0,abc", "$TL1,abc", "$TL22,abc", "$TL-3,abc", "$TR23,2,5,abc", "$TF22,ab", "$TL,abc",
+          "$p30,5", "$cZ"});
     EXPECT_EQ(FakeTerm::log, "");
 }
 
@@ -158,9 +164,12 @@ TEST_F(Render, TinyAndHugeWindowsDrawInside) {
     for (auto [l, c] : {std::pair{1, 1}, {3, 5}, {5, 22}, {2000, 5000}}) {
         SCOPED_TRACE(std::to_string(l) + "x" + std::to_string(c));
         FakeTerm::install(l, c);
-        send({"$X", "$W", "$mhA message longer than a narrow window can hold", "$mn/a/long-file-name.txt",
-              "$mv" "GRAPHICS", "$Tx", "$TL2," + std::string(500, 'q'), "$TR2,2,900,abc", "$p2,100000",
-              "$cQ", "$+", "$Cx", "$CLa command longer than the window", "$C+"});
+        send({"$X", "$W", "$mhA message longer than a narrow window can hold",
+              "$mn/a/long-file-name.txt",
+              "$mv"
+              "GRAPHICS",
+              "$Tx", "$TL2," + std::string(500, 'q'), "$TR2,2,900,abc", "$p2,100000", "$cQ", "$+",
+              "$Cx", "$CLa command longer than the window", "$C+"});
         EXPECT_EQ(FakeTerm::offscreen, 0);
     }
 }

@@ -53,12 +53,13 @@ class Emit : public ::testing::Test {
 TEST_F(Emit, OuttranStartValues) {
     const int rows[][2] = {
         // code shown
-        {0, 126},   {14, 126},  {15, 238},  {16, 229},  {17, 243},  {18, 247},  {19, 126},
-        {20, 232},  {21, 246},  {25, 194},  {30, 215},  {31, 126},  {32, 32},   {65, 65},
-        {126, 126}, {127, 126}, {150, 126}, {172, 126}, {173, 45},  {174, 126}, {191, 126},
+        {0, 126},   {14, 126},  {15, 238},  {16, 229},  {17, 243}, {18, 247},  {19, 126},
+        {20, 232},  {21, 246},  {25, 194},  {30, 215},  {31, 126}, {32, 32},   {65, 65},
+        {126, 126}, {127, 126}, {150, 126}, {172, 126}, {173, 45}, {174, 126}, {191, 126},
         {192, 192}, {233, 233}, {254, 254}, {255, 126},
     };
-    for (auto [code, shown] : rows) EXPECT_EQ(outtran[code], shown) << "code " << code;
+    for (auto [code, shown] : rows)
+        EXPECT_EQ(outtran[code], shown) << "code " << code;
 }
 
 TEST_F(Emit, TextLineGoesThroughOuttran) {
@@ -146,7 +147,8 @@ TEST_F(Emit, LongTextsAreBounded) {
 }
 
 TEST_F(Emit, ShadowCommandLineStopsAt199) {
-    for (int i = 0; i < 300; i++) putcmdlett('A' + i % 26);
+    for (int i = 0; i < 300; i++)
+        putcmdlett('A' + i % 26);
     EXPECT_EQ(shadow_ptr, SHADOWLEN - 1);
     EXPECT_EQ(strlen(shadow_cmdline), size_t(SHADOWLEN - 1));
     shadowappend("more text");
@@ -161,7 +163,8 @@ TEST_F(Emit, ShadowCommandLineStopsAt199) {
 TEST_F(Emit, GendisInCommandModeBringsBackTheCommand) {
     mode = 0;
     dutransmit("$Cx");
-    for (char c : std::string("FE")) putcmdlett(c);
+    for (char c : std::string("FE"))
+        putcmdlett(c);
     shadowappend(" x.txt");
     gendis();
     EXPECT_EQ(FakeTerm::clears, 1);
@@ -175,7 +178,8 @@ TEST_F(Emit, GendisInCommandModeBringsBackTheCommand) {
 }
 
 TEST_F(Emit, GendisInTypingModeLeavesTheCommandLine) {
-    for (char c : std::string("FE")) putcmdlett(c);
+    for (char c : std::string("FE"))
+        putcmdlett(c);
     mode = 1;
     gendis();
     EXPECT_EQ(FakeTerm::at(23, 19, 2), "  ");
@@ -190,8 +194,16 @@ TEST_F(Emit, SmallEmitters) {
         {clrtextzone, "M2,0;E;"},
         {[] { postcur(5, 3); }, ""},
         {txtcur, "M3,5;"},
-        {[] { mode = 0; restorecursor(); }, "M23,19;"},
-        {[] { mode = 1; restorecursor(); }, "M3,5;"},
+        {[] {
+             mode = 0;
+             restorecursor();
+         },
+         "M23,19;"},
+        {[] {
+             mode = 1;
+             restorecursor();
+         },
+         "M3,5;"},
         {[] { putcmdlett('Q'); }, "M23,19;WQ;"},
         {backspace, "M23,19;W ;M23,19;"},
     };

@@ -25,7 +25,8 @@ struct FakeTerm {
     static void clreol() {
         clreols++;
         if (row >= 0 && row < ROWS)
-            for (int c = col; c < COLS; c++) grid[row][c] = ' ';
+            for (int c = col; c < COLS; c++)
+                grid[row][c] = ' ';
         log += "E;";
     }
     static void clear() {
@@ -41,8 +42,10 @@ struct FakeTerm {
                 bells++;
                 continue;
             }
-            if (row < 0 || row >= lines() || col < 0 || col >= swidth + 2) offscreen++;
-            else grid[row][col] = s[i];
+            if (row < 0 || row >= lines() || col < 0 || col >= swidth + 2)
+                offscreen++;
+            else
+                grid[row][col] = s[i];
             col++;
         }
     }
