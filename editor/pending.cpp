@@ -250,3 +250,13 @@ PENDING void ackprog() {}
 PENDING int childpid = 0;
 PENDING void initnembo() {}
 PENDING void recordcursor() {}
+PENDING int vl_result[20];
+PENDING int loopdepth = 0;
+PENDING double numstack[25];
+PENDING int ni = 1;
+PENDING int fperror = 0;
+PENDING int64_t boolcheck = 0;
+PENDING int64_t boolerror = 0;
+PENDING int numchecks = 0;
+PENDING int voluntary = 0;
+PENDING int writetemplate(int wron) { return 0; }

@@ -47,3 +47,22 @@ void initnembo();
 
 // templates: the cursor on the record field under curcol
 void recordcursor();
+// procedures: the result of each nesting level
+extern int vl_result[20]; // level `loopdepth` is the current one
+extern int loopdepth;
+
+// calculator
+extern double numstack[25]; // value stack; `ni` is its top
+extern int ni;
+extern int fperror; // 0 none, 1 syntax, 2 overflow, 3 field beyond the line
+
+// record checks
+extern int64_t boolcheck; // one bit per check, the last check in bit 0
+extern int64_t boolerror; // 1 where a check could not be evaluated
+extern int numchecks;     // checks evaluated
+
+// driver program: 0 when the running suspension came from the suspend key
+extern int voluntary;
+
+// templates: parse the record template; draw it when wron is 1; 1 on a template error
+int writetemplate(int wron);

@@ -1,5 +1,18 @@
-// The display-command emitters.
+// The display-command emitters. Each formats one command with a bound and hands
+// it to the renderer; none writes to the terminal itself (except `scrclear`).
 #include "scrout.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "corutils.h"
+#include "display.h"
+#include "globals.h"
+#include "pending.h"
+#include "scrin.h"
+#include "terminal.h"
+#include "termutils.h"
 
 char dumsg[DUMSGLEN];
 char shadow_cmdline[SHADOWLEN];
@@ -12,3 +25,206 @@ int outtran[256];
 const char views[8][9] = {"TEXT    ", "RECORD  ", "RECORD  ", "GRAPHICS",
                           "GRAPHICS", "MATH    ", "MATH    ", "VIEWTAB "};
 const char fullmsg[9] = "FULL    ";
+
+// Start values of `outtran`: ranges of codes and how they are shown.
+constexpr int SELF = -1; // shown as itself
+static constexpr struct {
+    int from, to, shown;
+} tranranges[] = {
+    // codes      shown
+    {0, 14, 126},    {19, 19, 126},  {31, 31, 126},   {127, 172, 126},  {174, 191, 126},
+    {255, 255, 126}, {173, 173, 45}, {32, 126, SELF}, {192, 254, SELF},
+};
+static constexpr int tranpairs[][2] = {
+    // code shown
+    {15, 238}, {16, 229}, {17, 243}, {18, 247}, {20, 232}, {21, 246}, {22, 227}, {23, 195},
+    {24, 196}, {25, 194}, {26, 193}, {27, 211}, {28, 206}, {29, 197}, {30, 215},
+};
+
+void resetouttran() {
+    for (const auto &r : tranranges)
+        for (int c = r.from; c <= r.to; c++)
+            outtran[c] = r.shown == SELF ? c : r.shown;
+    for (const auto &p : tranpairs)
+        outtran[p[0]] = p[1];
+}
+
+// Fills `outtran` before main runs, so that the table holds its start values from the first key.
+static const int outtranready = (resetouttran(), 1);
+
+// A byte as shown on the screen; never NUL, which would end the command.
+static char shown(int c) {
+    int s = outtran[c & 0xFF] & 0xFF;
+    return s ? char(s) : '~';
+}
+
+// Formats one command and renders it. A private buffer keeps a caller's text in
+// `dumsg` intact (callers may pass `dumsg` itself as a message).
+__attribute__((format(printf, 1, 2))) static void send(const char *fmt, ...) {
+    char buf[DUMSGLEN];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    dutransmit(buf);
+}
+
+void putch(int letter) { send("$c%c", shown(letter)); }
+
+void putstg(long index, int count, int linenumber) {
+    char buf[DUMSGLEN];
+    int n = snprintf(buf, sizeof buf, "$TL%d,", linenumber);
+    if (index < 0 || index > ARENASIZE || count < 0) count = 0;
+    if (count > ARENASIZE - index) count = int(ARENASIZE - index);
+    if (count > DUMSGLEN - 1 - n) count = DUMSGLEN - 1 - n;
+    for (int i = 0; i < count; i++)
+        buf[n + i] = shown(textbase[index + i]);
+    buf[n + count] = 0;
+    dutransmit(buf);
+}
+
+void putstring(const char *string, int window) { send("$m%c%s", window, string ? string : ""); }
+
+void putresult() {
+    int level = loopdepth >= 0 && loopdepth < 20 ? loopdepth : 0;
+    if (kel_version == 1)
+        send("$miRES %d", vl_result[level]);
+    else
+        send("$mi%d", vl_result[level]);
+}
+
+void fmtfloat(double v, char *out, int size) {
+    snprintf(out, size, "%.8g", v);
+    for (char *p = out; *p; p++)
+        if (*p == 'e') *p = '\'';
+}
+
+void putfloat() {
+    char val[40];
+    if (fperror == 0) {
+        fmtfloat(numstack[ni >= 0 && ni < 25 ? ni : 0], val, sizeof val);
+        send(kel_version == 1 ? "$mfFP %s" : "$mf%s", val);
+    } else {
+        send("$mf%s", fperror == 2 ? "FP Overflow Error" : "FP Syntax Error");
+    }
+}
+
+// The low len bits of num as "1" and "0", the most significant first.
+static void bitstring(int64_t num, int len, char *out) {
+    if (len > 32) len = 32;
+    if (len < 0) len = 0;
+    for (int i = 0; i < len; i++)
+        out[i] = (num >> (len - 1 - i)) & 1 ? '1' : '0';
+    out[len] = 0;
+}
+
+void putbool() {
+    char bits[33];
+    if (boolerror) {
+        bitstring(boolerror, numchecks, bits);
+        send("$mbERR %s", bits);
+        gcr();
+    }
+    bitstring(boolcheck, numchecks, bits);
+    send("$mbCH %s", bits);
+}
+
+void clearhelp() {
+    if (bhelp == 1) send("$mh");
+    bhelp = 0;
+}
+
+int diserr(const char *errmsg) {
+    send("$me%s", errmsg ? errmsg : "");
+    send("$e+");
+    gcr();
+    send("$e-");
+    bhelp = 1;
+    clearhelp();
+    return del;
+}
+
+void progress(const char *msg) {
+    send("$mh%s", msg ? msg : "");
+    bhelp = 1;
+}
+
+void putstats() {
+    if (!visible) return;
+    const COREFILE &c = cc();
+    if (corenum != oldcore) send("$mw%2d", oldcore = corenum);
+    if (c.curline != oldline) send("$mr%5d", oldline = c.curline);
+    if (c.curcol != oldcol) send("$mc%5d", oldcol = c.curcol);
+    if (c.lncount != oldlncnt) send("$ml%d", oldlncnt = c.lncount);
+    if (!full) {
+        if (c.viewtype != oldcoreview && c.viewtype >= 0 && c.viewtype < 8)
+            send("$mv%s", views[oldcoreview = c.viewtype]);
+    } else if (oldcoreview != -2) {
+        send("$mv%s", fullmsg);
+        oldcoreview = -2;
+    }
+}
+
+void putfname() { send("$mn%.*s", NAMELEN, cc().filname); }
+
+// The partly typed command, as echoed so far.
+static int shadowlen() {
+    return shadow_ptr < 0 ? 0 : shadow_ptr > SHADOWLEN - 1 ? SHADOWLEN - 1 : shadow_ptr;
+}
+
+void gendis() {
+    oldcore = oldline = oldcol = oldlncnt = oldcoreview = -1;
+    send("$X");
+    send("$W");
+    bhelp = 1;
+    clearhelp();
+    putstats();
+    putfname();
+    prtabs();
+    prmptpar(mode);
+    if (cc().viewtype == 2) writetemplate(1);
+    redisplay = RD_ALL;
+    display();
+    if (mode == 0) {
+        send("$Cx");
+        send("$CL%.*s", shadowlen(), shadow_cmdline);
+    }
+}
+
+void txtcur() { send("$+"); }
+void rmtxtcur() { send("$-"); }
+void cmdcur() { send("$C+"); }
+void rmcmdcur() { send("$C-"); }
+void clrtextzone() { send("$Tx"); }
+void postcur(int column, int row) { send("$p%d,%d", row, column); }
+void restorecursor() { send(mode == 0 ? "$C+" : "$+"); }
+void ibeep() { send("$b"); }
+
+void backspace() {
+    send("$Cb");
+    int n = shadowlen();
+    if (n > 0) shadow_cmdline[--n] = 0;
+    shadow_ptr = n;
+}
+
+void putcmdlett(int ch) {
+    send("$Cc%c", ch & 0xFF);
+    int n = shadowlen();
+    if (n < SHADOWLEN - 1) shadow_cmdline[n++] = char(ch);
+    shadow_cmdline[n] = 0;
+    shadow_ptr = n;
+}
+
+void shadowappend(const char *text) {
+    int n = shadowlen();
+    while (text && *text && n < SHADOWLEN - 1)
+        shadow_cmdline[n++] = *text++;
+    shadow_cmdline[n] = 0;
+    shadow_ptr = n;
+}
+
+void scrclear() {
+    termio.clear();
+    termio.flush();
+    termlost();
+}

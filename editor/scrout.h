@@ -1,15 +1,15 @@
 // The display-command emitters: every screen change leaves here as a "$" command.
 #pragma once
 
-constexpr int DUMSGLEN = 1000;  // the shared command buffer
-constexpr int SHADOWLEN = 200;  // the echo of the command line
+constexpr int DUMSGLEN = 1000; // the shared command buffer
+constexpr int SHADOWLEN = 200; // the echo of the command line
 
 extern char dumsg[DUMSGLEN];
 extern char shadow_cmdline[SHADOWLEN];
 extern int shadow_ptr;
-extern int bhelp;       // 1 while the help line holds a message
+extern int bhelp;                                           // 1 while the help line holds a message
 extern int oldcore, oldline, oldcol, oldlncnt, oldcoreview; // status last sent
-extern int visible;     // 0 drops every display command
+extern int visible;                                         // 0 drops every display command
 extern const int kel_version;
 extern int outtran[256]; // character translation on the way to the screen
 extern const char views[8][9];
@@ -38,3 +38,7 @@ void ibeep();
 void backspace();
 void putcmdlett(int ch);
 void scrclear();
+
+void resetouttran();                          // `outtran` back to its start values
+void shadowappend(const char *text);          // add text to `shadow_cmdline` (bounded)
+void fmtfloat(double v, char *out, int size); // "%.8g" with every "e" shown as "'"

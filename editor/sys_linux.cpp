@@ -1,4 +1,34 @@
-// The keyboard stream.
+// The keyboard stream: one byte at a time from `inptr`, acting on signals while waiting.
 #include "sys_linux.h"
 
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+#include "syshandler.h"
+#include "terminal.h"
+
 int inptr = 0;
+
+// Waits until `inptr` has a byte or a signal was recorded; 1 when a byte can be read.
+static int waitinput() {
+    struct pollfd fds[2] = {{inptr, POLLIN, 0}, {sigwakefd(), POLLIN, 0}};
+    int nfds = fds[1].fd >= 0 ? 2 : 1;
+    if (poll(fds, nfds, -1) < 0) return 0;
+    if (nfds == 2 && (fds[1].revents & POLLIN)) return 0;
+    return fds[0].revents != 0;
+}
+
+int kelgetc() {
+    termio.flush(); // the screen is complete before anyone is asked for a key
+    for (;;) {
+        if (takeinterrupt()) return 3; // the interrupt character opens the command line
+        handlesignals();
+        if (!waitinput()) continue;
+        unsigned char c;
+        ssize_t n = read(inptr, &c, 1);
+        if (n == 1) return c;
+        if (n == 0) return -1;
+        if (errno != EINTR && errno != EAGAIN) return -1;
+    }
+}

@@ -3,23 +3,31 @@
 #pragma once
 #include <termios.h>
 
-extern char entname[64];                  // the value of TERM
-extern int termnum;                       // 4 for "vt100", else 9
+extern char entname[64];                    // the value of TERM
+extern int termnum;                         // 4 for "vt100", else 9
 extern struct termios oldintrps, newintrps; // attributes found, attributes used
 
-void stermpars();   // identify the terminal from TERM and set up terminfo
-int getwindsize();  // geometry from the current size; 1 when it changed
-void physterm();    // enter cursor-addressing mode
-void initerm();     // the working terminal attributes
-void reseterm();    // back to the mode the terminal was found in
+// Bounds of the geometry: a smaller or larger window is drawn as if it had these sizes.
+constexpr int MINLINES = 5;
+constexpr int MAXLINES = 300;
+constexpr int MINCOLS = 3; // plus `overlap`, so that a sideways shift moves at least one column
+constexpr int MAXCOLS = 400;
+
+void stermpars();                     // identify the terminal from TERM and set up terminfo
+int getwindsize();                    // geometry from the current size; 1 when it changed
+int setgeometry(int lines, int cols); // geometry from a given size (clamped); 1 when it changed
+void physterm();                      // enter cursor-addressing mode
+void initerm();                       // the working terminal attributes
+void reseterm();                      // back to the mode the terminal was found in
 
 // The renderer's primitives. Output is buffered on standard output; a test can
 // replace them through `termio` to record what would be drawn.
 struct termprims {
-    void (*move)(int row, int col); // cursor to (row, col), both from 0
-    void (*clreol)();               // clear to the end of the line
-    void (*clear)();                // clear the whole screen
+    void (*move)(int row, int col);    // cursor to (row, col), both from 0
+    void (*clreol)();                  // clear to the end of the line
+    void (*clear)();                   // clear the whole screen
     void (*put)(const char *s, int n); // write n bytes at the cursor
-    void (*flush)();                // send what is buffered
+    void (*flush)();                   // send what is buffered
 };
 extern termprims termio;
+extern const termprims ttyprims; // the primitives that draw on standard output

@@ -1,5 +1,290 @@
-// The renderer.
+// The renderer: the one place that knows the screen layout. Row 0 is the status
+// line, row 1 the tab ruler, rows 2 to `helpline`-1 the text, then the help line
+// and the command line. Everything is drawn through the primitives in `termio`.
 #include "termutils.h"
+
+#include <climits>
+#include <cstring>
+
+#include "display.h"
+#include "scrout.h"
+#include "terminal.h"
 
 int textline = 0, textcol = 0;
 int cmdlen = 0;
+
+constexpr int CMDCOL = 19;    // where typed command text starts
+constexpr int HELPCOL = 6;    // where help-line messages start
+constexpr int NAMEWIDTH = 20; // file-name field
+constexpr int CMDROW = -1;    // field row meaning `cmdline`
+constexpr int SCREENMAX = MAXCOLS + 2;
+
+static int atrow = -1, atcol = -1; // where the terminal cursor is; -1 when not known
+
+void termlost() { atrow = atcol = -1; }
+
+static int scrcols() { return swidth + 2; }
+static int istextrow(int row) { return row >= windowtop && row <= helpline - 1; }
+
+// Moves the terminal cursor unless it is already there.
+static void moveto(int row, int col) {
+    if (row == atrow && col == atcol) return;
+    termio.move(row, col);
+    atrow = row;
+    atcol = col;
+}
+
+// Writes n bytes at (row, col), cut at the right edge of the screen.
+static void writeat(int row, int col, const char *s, int n) {
+    if (row < 0 || row > cmdline || col < 0 || col >= scrcols() || n <= 0) return;
+    if (n > scrcols() - col) n = scrcols() - col;
+    moveto(row, col);
+    termio.put(s, n);
+    atcol = col + n;
+    if (atcol >= scrcols()) termlost(); // the terminal may be holding a wrap
+}
+
+// Writes n copies of ch at (row, col).
+static void fillat(int row, int col, char ch, int n) {
+    char buf[SCREENMAX];
+    if (n > SCREENMAX) n = SCREENMAX;
+    if (n <= 0) return;
+    memset(buf, ch, n);
+    writeat(row, col, buf, n);
+}
+
+// Reads a decimal number (optional sign; no digits read as 0; saturating), then
+// moves past the next ",".
+static int getnum(const char *&p) {
+    while (*p == ' ')
+        p++;
+    int neg = *p == '-';
+    if (*p == '-' || *p == '+') p++;
+    long long v = 0;
+    for (; *p >= '0' && *p <= '9'; p++)
+        if ((v = v * 10 + (*p - '0')) > INT_MAX) v = INT_MAX;
+    while (*p && *p != ',')
+        p++;
+    if (*p == ',') p++;
+    return neg ? -int(v) : int(v);
+}
+
+static int satinc(int v, int n) { return v > INT_MAX - n ? INT_MAX : v + n; }
+
+// "$p": sets the text cursor and folds a column beyond the right edge onto the next rows.
+static void setpos(const char *a) {
+    int row = getnum(a), col = getnum(a);
+    int w = swidth >= 1 ? swidth : 1;
+    if (col > w + 1) {
+        int k = (col - 2) / w; // folds needed: col - k*w lands in 2 .. w+1
+        col -= k * w;
+        int last = helpline - 1;
+        if (row < last) row = k > last - row ? last : row + k;
+    }
+    textline = row;
+    textcol = col;
+}
+
+// "$+": the terminal cursor to the text cursor, kept on the screen.
+static void showtext() {
+    int row = textline < windowtop ? windowtop : textline > helpline - 1 ? helpline - 1 : textline;
+    int col = textcol < 0 ? 0 : textcol >= scrcols() ? scrcols() - 1 : textcol;
+    moveto(row, col);
+}
+
+// "$c": one character at the text cursor.
+static void echo(char ch) {
+    if (istextrow(textline)) writeat(textline, textcol, &ch, 1);
+    textcol = satinc(textcol, 1);
+}
+
+// "$TL": a text row from column 2, cleared after a text shorter than the window.
+static void textrow(const char *a) {
+    int row = getnum(a);
+    if (!istextrow(row)) return;
+    int n = (int)strnlen(a, swidth);
+    writeat(row, 2, a, n);
+    if (n < swidth) {
+        moveto(row, 2 + n);
+        termio.clreol();
+    }
+}
+
+// "$TR": a record field of n characters, "^" where the text ends, wrapping at the right edge.
+static void textfield(const char *a) {
+    int row = getnum(a), col = getnum(a), n = getnum(a);
+    if (!istextrow(row)) return;
+    int cap = (helpline - windowtop) * scrcols(); // more would only rewrite the last row
+    if (n > cap) n = cap;
+    if (col < 0) col = 0;
+    int len = (int)strlen(a);
+    char buf[SCREENMAX];
+    for (int i = 0; i < n;) {
+        if (col > swidth + 1) {
+            col = 2;
+            if (row < helpline - 1) row++;
+        }
+        int seg = n - i < scrcols() - col ? n - i : scrcols() - col;
+        for (int k = 0; k < seg; k++)
+            buf[k] = i + k < len ? a[i + k] : '^';
+        writeat(row, col, buf, seg);
+        i += seg;
+        col += seg;
+    }
+}
+
+// "$T" commands: the text zone.
+static void textzone(char act, const char *a) {
+    switch (act) {
+    case 'F': {
+        int row = getnum(a);
+        if (istextrow(row) && a[0] && a[1]) writeat(row, 0, a, 2);
+        break;
+    }
+    case 'L':
+        textrow(a);
+        break;
+    case 'R':
+        textfield(a);
+        break;
+    case 'f':
+        if (a[0] && a[1]) writeat(windowtop, 0, a, 2);
+        break;
+    case 'x':
+        for (int row = windowtop; row <= helpline - 1; row++) {
+            moveto(row, 0);
+            termio.clreol();
+        }
+        break;
+    default:
+        break; // "$Tsu", "$Tsd": no hardware scrolling
+    }
+}
+
+// "$C" commands: the command line after "Expecting " and the prompt word.
+static void cmdzone(char act, const char *a) {
+    int col = CMDCOL + cmdlen;
+    switch (act) {
+    case '+':
+        moveto(cmdline, col < scrcols() ? col : scrcols() - 1);
+        break;
+    case 'L': {
+        int n = (int)strlen(a);
+        writeat(cmdline, col, a, n);
+        cmdlen = satinc(cmdlen, n);
+        break;
+    }
+    case 'c':
+        if (*a) writeat(cmdline, col, a, 1);
+        cmdlen = satinc(cmdlen, 1);
+        break;
+    case 'b':
+        if (cmdlen == 0) break;
+        cmdlen--;
+        writeat(cmdline, col - 1, " ", 1);
+        if (col - 1 < scrcols()) moveto(cmdline, col - 1);
+        break;
+    case 'x':
+        moveto(cmdline, CMDCOL);
+        termio.clreol();
+        cmdlen = 0;
+        break;
+    default:
+        break; // "$C-": the cursor is simply not shown
+    }
+}
+
+// Where the status and message fields of "$m" sit.
+struct fieldpos {
+    char letter;
+    int row; // CMDROW: the command line
+    int col;
+    int width; // padded with spaces up to this; 0: no padding
+};
+static constexpr fieldpos fields[] = {
+    // letter row     col width
+    {'w', 0, 7, 2},          // corefile number
+    {'r', 0, 11, 5},         // current line
+    {'c', 0, 17, 5},         // current column
+    {'n', 0, 26, NAMEWIDTH}, // file name
+    {'l', 0, 56, 5},         // number of lines
+    {'v', 0, 70, 9},         // view name
+    {'t', 1, 2, 0},          // tab ruler
+    {'m', CMDROW, 10, 9},    // prompt word
+};
+
+// The help line: a rule of "-" across the screen, the message from column 6, flushed.
+static void helpmsg(const char *text) {
+    fillat(helpline, 0, '-', scrcols());
+    writeat(helpline, HELPCOL, text, (int)strlen(text));
+    termio.flush();
+}
+
+// "$m": a status or message field.
+static void field(char f, const char *text) {
+    if (strchr("Mbefhi", f)) return helpmsg(text);
+    for (const fieldpos &fp : fields) {
+        if (fp.letter != f) continue;
+        int row = fp.row == CMDROW ? cmdline : fp.row;
+        if (f == 'n') { // the part from the last "/" on, at most 20 characters
+            const char *slash = strrchr(text, '/');
+            if (slash) text = slash;
+        }
+        int n = (int)strlen(text);
+        if (f == 'n' && n > NAMEWIDTH) n = NAMEWIDTH;
+        writeat(row, fp.col, text, n);
+        if (n < fp.width) fillat(row, fp.col + n, ' ', fp.width - n);
+        return;
+    }
+}
+
+// "$W": the fixed labels of the status and command lines.
+static void labels() {
+    static constexpr struct {
+        int row; // CMDROW: the command line
+        int col;
+        const char *text;
+    } fixed[] = {
+        {0, 2, "Core: "},  {0, 10, "(     ,     )"},  {0, 49, "Lines: "},
+        {0, 63, "View: "}, {CMDROW, 0, "Expecting "},
+    };
+    for (const auto &l : fixed)
+        writeat(l.row == CMDROW ? cmdline : l.row, l.col, l.text, (int)strlen(l.text));
+}
+
+void dutransmit(const char *command) {
+    if (!visible || command == nullptr || command[0] == 0) return;
+    const char *a = command + 2;
+    switch (command[1]) {
+    case 'X':
+        termio.clear();
+        atrow = atcol = 0;
+        break;
+    case 'W':
+        labels();
+        break;
+    case 'b':
+        termio.put("\a", 1);
+        break;
+    case 'p':
+        setpos(a);
+        break;
+    case '+':
+        showtext();
+        break;
+    case 'c':
+        if (*a) echo(*a);
+        break;
+    case 'T':
+        if (*a) textzone(a[0], a + 1);
+        break;
+    case 'C':
+        if (*a) cmdzone(a[0], a + 1);
+        break;
+    case 'm':
+        if (*a) field(a[0], a + 1);
+        break;
+    default:
+        break; // "$-", "$e+", "$e-" and unknown commands
+    }
+}

@@ -5,3 +5,4 @@ extern int textline, textcol; // the text cursor
 extern int cmdlen;            // characters written on the command line after column 19
 
 void dutransmit(const char *command); // render one display command
+void termlost(); // forget where the terminal cursor is (after output outside the renderer)

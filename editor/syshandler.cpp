@@ -1,0 +1,187 @@
+// Signal handling. A handler records its signal in a flag and writes one byte
+// into a pipe, so that a wait for a key wakes up; `handlesignals`, called from
+// the main flow, then does the work. Output of a redraw therefore never lands in
+// the middle of a display command being formatted or written.
+#include "syshandler.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "corutils.h"
+#include "display.h"
+#include "linutils.h"
+#include "pending.h"
+#include "scrin.h"
+#include "scrout.h"
+#include "terminal.h"
+
+static volatile sig_atomic_t gotwinch, gotcont, gottstp, gotint, gotpipe, gotquit;
+static int wakepipe[2] = {-1, -1};
+
+int sigwakefd() { return wakepipe[0]; }
+
+// Every handled signal: remember it and wake the key wait.
+static void recordsig(int sig) {
+    int saved = errno;
+    switch (sig) {
+    case SIGWINCH:
+        gotwinch = 1;
+        break;
+    case SIGCONT:
+        gotcont = 1;
+        break;
+    case SIGTSTP:
+        gottstp = 1;
+        break;
+    case SIGINT:
+        gotint = 1;
+        break;
+    case SIGPIPE:
+        gotpipe = 1;
+        break;
+    default:
+        gotquit = sig;
+        break; // SIGTERM, SIGHUP
+    }
+    if (wakepipe[1] >= 0) {
+        char b = 0;
+        ssize_t r = write(wakepipe[1], &b, 1); // a full pipe already wakes the wait
+        (void)r;
+    }
+    errno = saved;
+}
+
+static const int handled[] = {SIGWINCH, SIGCONT, SIGTSTP, SIGINT, SIGPIPE, SIGTERM, SIGHUP};
+
+void setsig() {
+    if (wakepipe[0] < 0 && pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        wakepipe[0] = wakepipe[1] = -1;
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = recordsig;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    for (int s : handled)
+        sigaddset(&sa.sa_mask, s);
+    for (int s : handled)
+        sigaction(s, &sa, nullptr);
+}
+
+void setfpehook(void (*hook)(int)) {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = hook ? hook : SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGFPE, &sa, nullptr);
+}
+
+int takeinterrupt() {
+    if (!gotint) return 0;
+    gotint = 0;
+    return 1;
+}
+
+// Empties the wake-up pipe.
+static void drainwake() {
+    char buf[64];
+    if (wakepipe[0] >= 0)
+        while (read(wakepipe[0], buf, sizeof buf) > 0) {
+        }
+}
+
+// A full redraw whatever the silent switch says, then the cursor back where it was.
+static void forcedredraw() {
+    int wasvisible = visible;
+    visible = 1;
+    gendis();
+    restorecursor();
+    termio.flush();
+    visible = wasvisible;
+}
+
+// After a size change the current line, if now below the window, becomes its first line.
+static void keepline() {
+    COREFILE &c = cc();
+    if (c.disln && c.lnptr && distance(c.disln, c.lnptr) >= depth) c.disln = c.lnptr;
+}
+
+// The window size changed (or may have): new geometry and a redraw.
+static void windowchange() {
+    if (getwindsize()) {
+        keepline();
+        forcedredraw();
+        termio.put("\a", 1);
+    } else {
+        txtcur();
+        gendis();
+    }
+    putstats();
+    discur();
+    restorecursor();
+    termio.flush();
+}
+
+// The suspend key: stop the driver program, or hand the terminal back and stop.
+static void suspend() {
+    if (childpid) {
+        voluntary = 0;
+        suspendprog();
+        return;
+    }
+    scrclear();
+    reseterm();
+    raise(SIGSTOP); // SIGCONT then asks for the redraw
+}
+
+// Continued after a stop: working modes again and a full redraw.
+static void resume() {
+    physterm();
+    initerm();
+    getwindsize();
+    keepline();
+    forcedredraw();
+}
+
+// SIGTERM or SIGHUP: the terminal back as it was found, then end as the signal asks.
+static void terminate(int sig) {
+    reseterm();
+    signal(sig, SIG_DFL);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+void handlesignals() {
+    static int busy; // a redraw that waits for a key must not start another one
+    drainwake();     // the flags stay set for the outer call
+    if (busy) return;
+    busy = 1;
+    char saved[DUMSGLEN];
+    memcpy(saved, dumsg, sizeof saved);
+    while (gotwinch || gotcont || gottstp || gotint || gotpipe || gotquit) {
+        if (gotquit) terminate(gotquit);
+        if (gottstp) {
+            gottstp = 0;
+            suspend();
+        }
+        if (gotcont) {
+            gotcont = 0;
+            gotwinch = 0; // the redraw reads the size anew
+            resume();
+        }
+        if (gotwinch) {
+            gotwinch = 0;
+            windowchange();
+        }
+        if (takeinterrupt()) pushfn("\x03");
+        if (gotpipe) {
+            gotpipe = 0;
+            killprog();
+        }
+    }
+    memcpy(dumsg, saved, sizeof saved);
+    busy = 0;
+}

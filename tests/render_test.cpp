@@ -1,0 +1,177 @@
+// The renderer against a fake terminal: what each display command draws.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_term.h"
+
+namespace {
+
+class Render : public ::testing::Test {
+  protected:
+    void SetUp() override { FakeTerm::install(); }
+    void TearDown() override {
+        FakeTerm::restore();
+        setgeometry(24, 80);
+        visible = 1;
+    }
+    static void send(const std::vector<std::string> &cmds) {
+        for (const std::string &c : cmds)
+            dutransmit(c.c_str());
+    }
+};
+
+struct Cell {
+    int row, col;
+    std::string text;
+};
+struct DrawCase {
+    const char *name;
+    std::vector<std::string> cmds;
+    std::vector<Cell> expect; // cells after the commands; the screen starts filled with "x"
+};
+
+const std::string x78(78, 'x');
+const std::string t78 = std::string(77, 'a') + "b";
+
+const DrawCase drawcases[] = {
+    {"TL without text clears from column 2", {"$TL5"}, {{5, 0, "xx" + std::string(78, ' ')}}},
+    {"TL with text writes and clears", {"$TL5,abc"}, {{5, 0, "xxabc" + std::string(75, ' ')}}},
+    {"TL text of exactly the width", {"$TL5," + t78}, {{5, 0, "xx" + t78}}},
+    {"TL text keeps commas", {"$TL6,a,b"}, {{6, 2, "a,b "}}},
+    {"TL longer text is cut at the edge", {"$TL7," + t78 + "zzz"}, {{7, 2, t78}, {8, 0, "xx"}}},
+    {"TR wraps to the next row",
+     {"$TR4,70,20,abc"},
+     {{4, 68, "xxabc^^^^^^^"}, {5, 0, "xx^^^^^^^^^^xx"}}},
+    {"TR on the last text row stays there",
+     {"$TR21,75,10,abcdefghij"},
+     {{21, 73, "xxabcde"}, {21, 0, "xxfghijxx"}, {22, 0, "xxxx"}}},
+    {"TF writes the two flags", {"$TF3,*+"}, {{3, 0, "*+x"}}},
+    {"Tf writes the record flags on row 2", {"$Tf\\r"}, {{2, 0, "\\rx"}}},
+    {"Tx clears the text rows only",
+     {"$Tx"},
+     {{1, 0, "xx"}, {2, 0, "  "}, {21, 79, " "}, {22, 0, "xx"}}},
+    {"p folds a long column onto the next row", {"$p3,81", "$cQ"}, {{4, 2, "xQx"}}},
+    {"p on the last text row folds the column only", {"$p21,81", "$cQ"}, {{21, 2, "xQx"}}},
+    {"c advances the text cursor", {"$p2,5", "$ca", "$cb"}, {{2, 4, "xabx"}}},
+    {"W writes the labels",
+     {"$W"},
+     {{0, 0, "xxCore: x"},
+      {0, 10, "(     ,     )"},
+      {0, 49, "Lines: "},
+      {0, 63, "View: "},
+      {23, 0, "Expecting x"}}},
+    {"status fields are padded to their width",
+     {"$mw 3", "$mr   12", "$mc7", "$ml4", "$mvTEXT    "},
+     {{0, 7, " 3x"},
+      {0, 11, "   12x"},
+      {0, 17, "7    x"},
+      {0, 56, "4    "},
+      {0, 70, "TEXT     x"}}},
+    {"wider numbers are written in full", {"$mc1234567"}, {{0, 17, "1234567x"}}},
+    {"file name keeps its part from the last slash",
+     {"$mn/usr/lib/abc"},
+     {{0, 24, "xx/abc" + std::string(16, ' ') + "xx"}}},
+    {"file name without slash is cut to 20",
+     {"$mnabcdefghijklmnopqrstuvwxyz0123"},
+     {{0, 26, "abcdefghijklmnopqrstx"}}},
+    {"prompt word on the command line", {"$mmCommand"}, {{23, 8, "xxCommand  x"}}},
+    {"tab ruler from column 2", {"$mt----T----"}, {{1, 0, "xx----T----x"}}},
+    {"help line rule and message",
+     {"$mhHello"},
+     {{22, 0, "------Hello" + std::string(69, '-')}, {23, 0, "x"}}},
+    {"empty help text leaves the plain rule", {"$me"}, {{22, 0, std::string(80, '-')}}},
+    {"command line echo and rub-out",
+     {"$Cx", "$CcA", "$CcB", "$Cb", "$CLxy"},
+     {{23, 17, "xxAxy "}}},
+};
+
+TEST_F(Render, CommandsDrawTheirZones) {
+    for (const DrawCase &c : drawcases) {
+        SCOPED_TRACE(c.name);
+        FakeTerm::install();
+        for (int r = 0; r < 24; r++)
+            FakeTerm::fillrow(r, 'x');
+        send(c.cmds);
+        for (const Cell &e : c.expect)
+            EXPECT_EQ(FakeTerm::at(e.row, e.col, (int)e.text.size()), e.text) << "row " << e.row;
+        EXPECT_EQ(FakeTerm::offscreen, 0);
+    }
+}
+
+TEST_F(Render, TextOfExactWidthIsNotCleared) {
+    send({"$TL5," + t78});
+    EXPECT_EQ(FakeTerm::clreols, 0);
+    send({"$TL5," + t78.substr(1)});
+    EXPECT_EQ(FakeTerm::clreols, 1);
+}
+
+TEST_F(Render, CommandCursorFollowsTheEcho) {
+    send({"$Cx", "$CcA", "$CcB", "$Cb", "$C+"});
+    EXPECT_EQ(cmdlen, 1);
+    EXPECT_EQ(FakeTerm::row, 23);
+    EXPECT_EQ(FakeTerm::col, 20);
+    send({"$Cx"});
+    EXPECT_EQ(cmdlen, 0);
+    send({"$Cb"}); // nothing to rub out
+    EXPECT_EQ(cmdlen, 0);
+}
+
+TEST_F(Render, HelpLineIsFlushed) {
+    send({"$mhWorking"});
+    EXPECT_EQ(FakeTerm::flushes, 1);
+}
+
+TEST_F(Render, TextCursorAndBell) {
+    send({"$p7,12", "$+", "$b"});
+    EXPECT_EQ(FakeTerm::row, 7);
+    EXPECT_EQ(FakeTerm::col, 12);
+    EXPECT_EQ(FakeTerm::bells, 1);
+    send({"$X"});
+    EXPECT_EQ(FakeTerm::clears, 1);
+}
+
+TEST_F(Render, UnknownAndSilentCommandsDrawNothing) {
+    send({"", "$", "$Z", "$Tq", "$Tsu", "$Tsd", "$C-", "$-", "$e+", "$e-", "$mU###", "$mVxabc",
+          "$Q5,abc", "$C", "$T", "$m"});
+    EXPECT_EQ(FakeTerm::log, "");
+}
+
+TEST_F(Render, InvisibleDropsEverything) {
+    visible = 0;
+    send({"$X", "$W", "$TL5,abc", "$mhmsg", "$b", "$Cx", "$CcA", "$p3,4", "$+"});
+    EXPECT_EQ(FakeTerm::log, "");
+    EXPECT_EQ(cmdlen, 0);
+}
+
+TEST_F(Render, RowsOutsideTheTextZoneAreIgnored) {
+    send({"$TL0,abc", "$TL1,abc", "$TL22,abc", "$TL-3,abc", "$TR23,2,5,abc", "$TF22,ab", "$TL,abc",
+          "$p30,5", "$cZ"});
+    EXPECT_EQ(FakeTerm::log, "");
+}
+
+TEST_F(Render, HugeNumbersStayBounded) {
+    send({"$p2,2147483647", "$cQ", "$p99999999999999999999,-99999999999999", "$+",
+          "$TR2,2,2000000000,x", "$TR3,999999999,3,abc", "$mc99999999999999999999"});
+    EXPECT_GE(textline, 2);
+    EXPECT_EQ(FakeTerm::offscreen, 0);
+    EXPECT_EQ(FakeTerm::at(2, 2, 2), "x^");
+    EXPECT_EQ(FakeTerm::at(21, 78, 2), "^^");
+}
+
+TEST_F(Render, TinyAndHugeWindowsDrawInside) {
+    for (auto [l, c] : {std::pair{1, 1}, {3, 5}, {5, 22}, {2000, 5000}}) {
+        SCOPED_TRACE(std::to_string(l) + "x" + std::to_string(c));
+        FakeTerm::install(l, c);
+        send({"$X", "$W", "$mhA message longer than a narrow window can hold",
+              "$mn/a/long-file-name.txt",
+              "$mv"
+              "GRAPHICS",
+              "$Tx", "$TL2," + std::string(500, 'q'), "$TR2,2,900,abc", "$p2,100000", "$cQ", "$+",
+              "$Cx", "$CLa command longer than the window", "$C+"});
+        EXPECT_EQ(FakeTerm::offscreen, 0);
+    }
+}
+
+} // namespace

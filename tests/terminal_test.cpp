@@ -1,0 +1,209 @@
+// The terminal: geometry, identification, restoring the terminal, and key input with signals.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <pty.h>
+#include <unistd.h>
+
+#include "fake_term.h"
+#include "sys_linux.h"
+#include "syshandler.h"
+
+namespace {
+
+TEST(Geometry, ClampedForTinyAndHugeWindows) {
+    const struct {
+        int lines, cols;
+        int swidth, depth, windowend, helpline, cmdline, shiftc;
+    } rows[] = {
+        // lines cols   swidth depth end help cmd shiftc
+        {24, 80, 78, 20, 21, 22, 23, 59}, {30, 100, 98, 26, 27, 28, 29, 79},
+        {1, 1, 20, 1, 2, 3, 4, 1},        {3, 5, 20, 1, 2, 3, 4, 1},
+        {0, -7, 20, 1, 2, 3, 4, 1},       {2000, 5000, 398, 296, 297, 298, 299, 379},
+    };
+    overlap = 19;
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::to_string(r.lines) + "x" + std::to_string(r.cols));
+        setgeometry(r.lines, r.cols);
+        EXPECT_EQ(swidth, r.swidth);
+        EXPECT_EQ(depth, r.depth);
+        EXPECT_EQ(windowend, r.windowend);
+        EXPECT_EQ(helpline, r.helpline);
+        EXPECT_EQ(cmdline, r.cmdline);
+        EXPECT_EQ(shiftc, r.shiftc);
+        EXPECT_EQ(rightcol, r.swidth);
+        EXPECT_EQ(pshift, 0);
+    }
+    overlap = 70; // a wide overlap still leaves a shift step of one column
+    setgeometry(10, 10);
+    EXPECT_EQ(shiftc, 1);
+    overlap = 19;
+    setgeometry(24, 80);
+}
+
+TEST(Geometry, ReportsOnlyRealChanges) {
+    setgeometry(24, 80);
+    EXPECT_EQ(setgeometry(24, 80), 0);
+    EXPECT_EQ(setgeometry(30, 80), 1);
+    EXPECT_EQ(setgeometry(30, 100), 1);
+    EXPECT_EQ(setgeometry(2, 2), 1);
+    EXPECT_EQ(setgeometry(1, 1), 0); // clamped to the same size
+    setgeometry(24, 80);
+}
+
+// Runs stermpars in a child with TERM set as given (null: unset).
+void stermparswith(const char *term) {
+    if (term)
+        setenv("TERM", term, 1);
+    else
+        unsetenv("TERM");
+    stermpars();
+    fprintf(stderr, "terminal ready");
+    exit(7);
+}
+
+TEST(TerminalDeath, UnusableTerminalEndsWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(stermparswith(nullptr), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(stermparswith(""), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(stermparswith("no-such-terminal-kind"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(stermparswith("dumb"), ::testing::ExitedWithCode(0), ""); // no cursor addressing
+    EXPECT_EXIT(stermparswith("xterm"), ::testing::ExitedWithCode(7), "terminal ready");
+}
+
+// A pseudo-terminal standing in for the user's terminal.
+struct Pty {
+    int master = -1, slave = -1;
+    termios found{};
+    Pty() {
+        openpty(&master, &slave, nullptr, nullptr, nullptr);
+        tcgetattr(slave, &found);
+    }
+    ~Pty() {
+        close(master);
+        close(slave);
+    }
+    // 1 when the terminal's mode is the one it was found in.
+    int asfound() const {
+        termios now{};
+        tcgetattr(slave, &now);
+        return now.c_lflag == found.c_lflag && now.c_iflag == found.c_iflag &&
+               now.c_oflag == found.c_oflag && now.c_cc[VINTR] == found.c_cc[VINTR] &&
+               now.c_cc[VSUSP] == found.c_cc[VSUSP];
+    }
+};
+
+// In a child: the pty as standard output, working mode set, then the given ending.
+void workthen(int slave, int ending) {
+    dup2(slave, STDOUT_FILENO);
+    initerm();
+    termios now{};
+    tcgetattr(STDOUT_FILENO, &now);
+    if (now.c_cc[VINTR] != 0x1F || (now.c_lflag & ICANON)) _exit(3); // not in working mode
+    if (ending == 0) exit(0);
+    setsig();
+    raise(ending);
+    handlesignals();
+    _exit(4);
+}
+
+TEST(TerminalDeath, TerminalRestoredHoweverTheEditorEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    {
+        Pty p;
+        EXPECT_EXIT(workthen(p.slave, 0), ::testing::ExitedWithCode(0), "");
+        EXPECT_TRUE(p.asfound());
+    }
+    for (int sig : {SIGTERM, SIGHUP}) {
+        Pty p;
+        EXPECT_EXIT(workthen(p.slave, sig), ::testing::KilledBySignal(sig), "");
+        EXPECT_TRUE(p.asfound());
+    }
+}
+
+TEST(Terminal, WorkingModeLetsControlKeysThrough) {
+    Pty p;
+    int saved = dup(STDOUT_FILENO);
+    dup2(p.slave, STDOUT_FILENO);
+    initerm();
+    initerm(); // a second set-up must not take the working mode as the one to return to
+    termios now{};
+    tcgetattr(p.slave, &now);
+    reseterm();
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    EXPECT_EQ(now.c_cc[VINTR], 0x1F);
+    EXPECT_EQ(now.c_cc[VSUSP], 0x01);
+    EXPECT_EQ(now.c_cc[VSTOP], _POSIX_VDISABLE);
+    EXPECT_EQ(now.c_cc[VLNEXT], _POSIX_VDISABLE);
+    EXPECT_FALSE(now.c_lflag & (ICANON | ECHO));
+    EXPECT_TRUE(now.c_lflag & ISIG);
+    EXPECT_FALSE(now.c_iflag & ICRNL);
+    EXPECT_TRUE(p.asfound());
+}
+
+class KeyInput : public ::testing::Test {
+  protected:
+    int fds[2] = {-1, -1};
+    void SetUp() override {
+        FakeTerm::install();
+        ASSERT_EQ(pipe(fds), 0);
+        inptr = fds[0];
+        setsig();
+    }
+    void TearDown() override {
+        for (int s : {SIGWINCH, SIGCONT, SIGTSTP, SIGINT, SIGPIPE, SIGTERM, SIGHUP})
+            signal(s, SIG_DFL);
+        handlesignals(); // nothing left recorded
+        inptr = 0;
+        close(fds[0]);
+        if (fds[1] >= 0) close(fds[1]);
+        FakeTerm::restore();
+        setgeometry(24, 80);
+    }
+};
+
+TEST_F(KeyInput, BytesThenEndOfInput) {
+    ASSERT_EQ(write(fds[1], "a\xff\x00", 3), 3);
+    close(fds[1]);
+    fds[1] = -1;
+    EXPECT_EQ(kelgetc(), 'a');
+    EXPECT_EQ(kelgetc(), 255);
+    EXPECT_EQ(kelgetc(), 0);
+    EXPECT_EQ(kelgetc(), -1);
+    EXPECT_EQ(kelgetc(), -1);
+}
+
+TEST_F(KeyInput, SignalsWhileWaitingAreNotEndOfInput) {
+    raise(SIGWINCH); // recorded; acted on when the wait starts
+    ASSERT_EQ(write(fds[1], "k", 1), 1);
+    EXPECT_EQ(kelgetc(), 'k');
+    EXPECT_EQ(FakeTerm::clears, 1); // the window was redrawn
+}
+
+TEST_F(KeyInput, InterruptGivesTheCommandKey) {
+    raise(SIGINT);
+    EXPECT_EQ(kelgetc(), 3);
+    ASSERT_EQ(write(fds[1], "z", 1), 1);
+    EXPECT_EQ(kelgetc(), 'z');
+}
+
+TEST_F(KeyInput, ContinueRedrawsEvenWhenSilent) {
+    visible = 0;
+    raise(SIGCONT);
+    handlesignals();
+    EXPECT_EQ(FakeTerm::clears, 1);
+    EXPECT_EQ(visible, 0);
+    visible = 1;
+}
+
+TEST_F(KeyInput, ResizeKeepsTheRedrawOutOfHandlers) {
+    raise(SIGWINCH);
+    raise(SIGWINCH);
+    EXPECT_EQ(FakeTerm::clears, 0); // nothing drawn inside the handler
+    handlesignals();
+    EXPECT_EQ(FakeTerm::clears, 1); // a storm is one redraw
+}
+
+} // namespace
