@@ -49,6 +49,8 @@ static const char *const prompts[12] = {
     "Filename", "Integer ", "Integer ", "Integer ", "Integer ", "Letter  ",
 };
 
+const char *promptword(int ptype) { return ptype >= 0 && ptype < 12 ? prompts[ptype] : ""; }
+
 void prmptpar(int ptype) {
     if (ptype >= 0 && ptype < 12) putstring(prompts[ptype], 'm');
 }
@@ -391,6 +393,7 @@ int transchar(int ch, char *dest) {
 
 // Typed character for a stored code that is shown inside braces, 0 for others.
 static int typedcode(int ch) {
+    if (ch == 30) return '~'; // "^" stands for 253, so 30 is typed by its other letter
     if (ch >= 1 && ch <= 31) return ch + 64;
     static const char typed[] = "!$%&()-./:<=>?^`";
     for (const char *t = typed; *t; t++)

@@ -46,6 +46,7 @@ void endparam();          // defaults and conversion of the completed line
 void add_defaults();      // append the default tail of the fields not typed
 void gstr();              // convert a string field into its buffer
 void gint();              // convert a numeric field into param[paramcount]
+const char *promptword(int ptype); // the word itself, "" out of range
 void prmptpar(int ptype); // prompt word of a mode (0-2) or a parameter letter (3-11)
 void disprompt();         // prompt word of the current parameter
 
