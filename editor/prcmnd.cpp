@@ -33,7 +33,7 @@ int getcmnd() {
     int pos = 0;
     while (pos < 2) {
         namekey();
-        if (pos == 0 && type == 1) {
+        if (kbdeof || (pos == 0 && type == 1)) { // return first, or the keys have ended
             transb = oldtransb;
             return -1;
         }

@@ -9,6 +9,8 @@
 #include "getparam.h"
 #include "globals.h"
 #include "pending.h"
+#include "prcmnd.h"
+#include "sys_linux.h"
 #include "scrin.h"
 #include "scrout.h"
 
@@ -626,6 +628,84 @@ TEST_F(Geometry, Wshift) {
     EXPECT_GE(shiftc, 1);
     EXPECT_EQ(rightcol, swidth);
     EXPECT_EQ(pshift, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The command loop read from keystroke strings through the key translation.
+class CommandLoop : public Commands {
+  protected:
+    void SetUp() override {
+        Commands::SetUp();
+        defkeys();
+        fnreset();
+        kbdeof = 0;
+        overflg = 0;
+        full = 0;
+        mode = 1;
+        keysource = nokeys;
+    }
+    void TearDown() override {
+        fnreset();
+        kbdeof = 0;
+        overflg = 0;
+        full = 0;
+        mode = 1;
+        corenum = 1;
+        keysource = kelgetc;
+    }
+    static int nokeys() { return -1; }
+    static int command(const char *keys) {
+        pushfn(keys);
+        return getcmnd();
+    }
+};
+
+TEST_F(CommandLoop, NamesCompleteFromTwoLetters) {
+    EXPECT_EQ(command("fe"), 0);
+    EXPECT_EQ(command("co"), rowof("CORE"));
+    EXPECT_EQ(command("f\x7f"
+                      "co"),
+              rowof("CORE"));                   // rubout of the first letter
+    EXPECT_EQ(command("?wS"), rowof("WSHIFT")); // punctuation ignored, capitals too
+    EXPECT_EQ(command("fx"), -2);
+    EXPECT_EQ(command("\r"), -1);
+    EXPECT_EQ(command("**"), -1); // "**" is never a name; the keys end
+    EXPECT_EQ(transb, 0);
+}
+
+TEST_F(CommandLoop, CommandsRunUntilReturn) {
+    pushfn("co3\r"
+           "co\x7f"
+           "co7\x7f\x7f"
+           "fe"
+           "abc|5\r"
+           "\r");
+    prcmnd();
+    EXPECT_EQ(corenum, 3);
+    EXPECT_EQ(mode, 1);
+    EXPECT_STREQ(curfile, "abc");
+    EXPECT_EQ(param[2], 5);
+    EXPECT_EQ(param[3], 200000);
+    EXPECT_EQ(fnbyte(), -1); // every key was used
+}
+
+TEST_F(CommandLoop, FullStoreRefusesWithoutParameters) {
+    full = 1;
+    pushfn("so"
+           "co5\r"
+           "\r");
+    prcmnd();
+    EXPECT_EQ(corenum, 5);
+}
+
+TEST_F(CommandLoop, EndOfKeysLeavesCommandMode) {
+    pushfn("co4");
+    prcmnd();
+    EXPECT_EQ(corenum, 1);
+    EXPECT_EQ(mode, 1);
 }
 
 } // namespace
