@@ -4,6 +4,7 @@
 #include "editor.h"
 #include "getparam.h"
 #include "globals.h"
+#include "ident.h"
 #include "linutils.h"
 #include "ops.h"
 #include "pending.h"

@@ -39,16 +39,16 @@ extern const int ctrltype[NDEST];      // 1 where the brace notation applies
 // Entry action for a type letter "c" to "k" and an input class 1 to 8.
 extern void (*const optable[9][8])();
 
-void getparam();          // read, default and convert the parameters of row cmdptr
-void beginparam();        // reset the entry and show the first prompt word
-void paramkey();          // one key (type, holdch) of the parameter entry
-void endparam();          // defaults and conversion of the completed line
-void add_defaults();      // append the default tail of the fields not typed
-void gstr();              // convert a string field into its buffer
-void gint();              // convert a numeric field into param[paramcount]
+void getparam();                   // read, default and convert the parameters of row cmdptr
+void beginparam();                 // reset the entry and show the first prompt word
+void paramkey();                   // one key (type, holdch) of the parameter entry
+void endparam();                   // defaults and conversion of the completed line
+void add_defaults();               // append the default tail of the fields not typed
+void gstr();                       // convert a string field into its buffer
+void gint();                       // convert a numeric field into param[paramcount]
 const char *promptword(int ptype); // the word itself, "" out of range
-void prmptpar(int ptype); // prompt word of a mode (0-2) or a parameter letter (3-11)
-void disprompt();         // prompt word of the current parameter
+void prmptpar(int ptype);          // prompt word of a mode (0-2) or a parameter letter (3-11)
+void disprompt();                  // prompt word of the current parameter
 
 // Brace notation: store the typed ch at dest, return the bytes stored (0 or 1).
 int transchar(int ch, char *dest);

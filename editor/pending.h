@@ -1,5 +1,6 @@
 // Services of modules that are not built yet, declared here until their module exists.
 #pragma once
+#include <array>
 #include "corutils.h"
 
 // cursors
@@ -47,10 +48,8 @@ void initnembo();
 
 // Services used by the command table and the settings commands.
 void setresult(int value); // procedure result of the current level
-void goodbye();            // ident: GOODBYE and BYE
-void identify();           // ident: IDENTIFY
-constexpr int NTABS = 145;  // tab-stop flags, columns 0 to 144
-extern char tabs[NTABS];    // tabs: the tab stops
+constexpr int NTABS = 145;           // tab-stop flags, columns 0 to 144
+extern std::array<char, NTABS> tabs; // tabs: 1 where a column holds a tab stop
 extern int fetchstyle;      // file: 1 line-kind markers recognised, 2 not
 extern int octflag;         // file: 0 tabs expanded when reading, 1 kept
 extern int lfonly;          // file: 1 lines end in a line feed only
