@@ -75,7 +75,6 @@ void runcmd(int row) {
     if (!(cmd.sideffects & CS_R)) setresult(del != 2 ? 1 : 0);
     fixcursor();
     display();
-    discur();
     if ((cmd.sideffects & CS_L) && cc().header && cc().lnptr)
         cc().curline = distance(cc().header, cc().lnptr);
     if ((avail > hiaddr || reserve == nullptr) && !full) garbage();
