@@ -17,7 +17,7 @@
 namespace {
 
 // One row of the command table as the command reference lists it.
-struct RowSpec {
+struct RowRef {
     int row;
     const char *name;
     const char *effects; // letters W N L R F
@@ -28,7 +28,7 @@ struct RowSpec {
 };
 
 // clang-format off
-const RowSpec reference[] = {
+const RowRef reference[] = {
     {0, "FETCH", "WNL", "f1gUgLcC", "|1|200000||", "Filename Integer Integer String", ""},
     {1, "GOODBYE", "", "e ", "|", "<return>", ""},
     {2, "OVERWRITE", "", "f1gUgL", "|1|200000|", "Filename Integer Integer", ""},
@@ -202,7 +202,7 @@ class Commands : public ::testing::Test {
 
 TEST(CommandTable, EveryRowMatchesTheReference) {
     ASSERT_EQ(sizeof reference / sizeof reference[0], size_t(NCMDS));
-    for (const RowSpec &r : reference) {
+    for (const RowRef &r : reference) {
         SCOPED_TRACE(r.name);
         const CMDSPEC &c = commands[r.row];
         EXPECT_STREQ(c.name, r.name);
@@ -233,7 +233,7 @@ TEST(CommandTable, FirstTwoLettersAreUnique) {
 
 // Return alone fills every parameter from the default string, whose first field is never used.
 TEST_F(Commands, ReturnAloneTakesEveryDefault) {
-    for (const RowSpec &r : reference) {
+    for (const RowRef &r : reference) {
         SCOPED_TRACE(r.name);
         enter(r.name, "\r");
         ASSERT_EQ(del, 0);
