@@ -125,10 +125,7 @@ void getfpar() {
 // The text store, the terminal and the engine, in the order they depend on.
 static void initall() {
     initcore();
-    int vis = visible;
-    visible = 0; // the default record layout is set up without drawing
-    writetemplate();
-    visible = vis;
+    writetemplate(0); // the default record layout, not drawn
     stermpars();
     getwindsize();
     physterm();

@@ -238,7 +238,6 @@ PENDING void prmptpar(int ptype) {}
 PENDING void delstar() {}
 PENDING void clrstars() {}
 PENDING int numfields = 1;
-PENDING void writetemplate() {}
 PENDING void disrec() {}
 PENDING void disgraph() {}
 PENDING void dismath() {}
@@ -260,3 +259,76 @@ PENDING int64_t boolerror = 0;
 PENDING int numchecks = 0;
 PENDING int voluntary = 0;
 PENDING int writetemplate(int wron) { return 0; }
+
+// Declared in pending.h for the command table.
+#include "commands.h"
+PENDING void setresult(int value) {}
+PENDING std::array<char, NTABS> tabs = {
+    0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+    0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1,
+    0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0,
+    0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0,
+    0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+PENDING int fetchstyle = 1, octflag = 0, lfonly = 1;
+PENDING int hyphlevel = 0, jmode = 0;
+PENDING void fpr() { cmdunavail(); }
+PENDING void fpw() { cmdunavail(); }
+PENDING void faw() { cmdunavail(); }
+PENDING void fpx() { cmdunavail(); }
+PENDING void findchk() { cmdunavail(); }
+PENDING void sortchk() { cmdunavail(); }
+PENDING void changechk() { cmdunavail(); }
+PENDING void swautowrap() { cmdunavail(); }
+PENDING void decimaltab() { cmdunavail(); }
+PENDING void fetchfile() { cmdunavail(); }
+PENDING void ovrwritefile() { cmdunavail(); }
+PENDING void join() { cmdunavail(); }
+PENDING void deletefile() { cmdunavail(); }
+PENDING void sort() { cmdunavail(); }
+PENDING void savefile() { cmdunavail(); }
+PENDING void appendfile() { cmdunavail(); }
+PENDING void insrtfile() { cmdunavail(); }
+PENDING void setspecs() { cmdunavail(); }
+PENDING void loadfile() { cmdunavail(); }
+PENDING void evaluate() { cmdunavail(); }
+PENDING void view() { cmdunavail(); }
+PENDING void runprog() { cmdunavail(); }
+PENDING void calsys() { cmdunavail(); }
+PENDING void changedir() { cmdunavail(); }
+PENDING void ask() { cmdunavail(); }
+PENDING void emit() { cmdunavail(); }
+PENDING void skey() { cmdunavail(); }
+PENDING void swinput() { cmdunavail(); }
+PENDING void vreadattr() { cmdunavail(); }
+PENDING void vreadsyn() { cmdunavail(); }
+PENDING void vreadmorph() { cmdunavail(); }
+PENDING void vreadlex() { cmdunavail(); }
+PENDING void vreadtables() { cmdunavail(); }
+PENDING void vreadterm() { cmdunavail(); }
+PENDING void vreaduser() { cmdunavail(); }
+PENDING void vreadipa() { cmdunavail(); }
+PENDING void vreadmerror() { cmdunavail(); }
+PENDING void vreadsem() { cmdunavail(); }
+PENDING void vreadtag() { cmdunavail(); }
+PENDING void vreadtrans() { cmdunavail(); }
+PENDING void rm_vfiles() { cmdunavail(); }
+PENDING void lextrans() { cmdunavail(); }
+PENDING void addlex() { cmdunavail(); }
+PENDING void setmorphpasses() { cmdunavail(); }
+PENDING void vdisplay() { cmdunavail(); }
+PENDING void vfreq() { cmdunavail(); }
+PENDING void vroot() { cmdunavail(); }
+PENDING void rnset() { cmdunavail(); }
+PENDING void rnprint() { cmdunavail(); }
+PENDING void testinput() { cmdunavail(); }
+PENDING void verrorinput() { cmdunavail(); }
+PENDING void vstoretree() { cmdunavail(); }
+PENDING void vrestoretree() { cmdunavail(); }
+PENDING void vtalk() { cmdunavail(); }
+PENDING void seterrorscores() { cmdunavail(); }
+PENDING void perrorscore() { cmdunavail(); }
+PENDING void change() { cmdunavail(); }
+PENDING void directory() { cmdunavail(); }
+PENDING void list() { cmdunavail(); }
+PENDING void newname() { cmdunavail(); }
+PENDING void update() { cmdunavail(); }

@@ -1,5 +1,6 @@
 // Services of modules that are not built yet, declared here until their module exists.
 #pragma once
+#include <array>
 #include "corutils.h"
 
 // cursors
@@ -27,7 +28,6 @@ void clrstars(); // clear the block marks of the current corefile
 
 // templates: records and views
 extern int numfields;  // fields of a new empty record
-void writetemplate();  // the default record layout
 void disrec();         // draw records through a template and view pages
 
 // math and pictures
@@ -66,3 +66,75 @@ extern int voluntary;
 
 // templates: parse the record template; draw it when wron is 1; 1 on a template error
 int writetemplate(int wron);
+// Services used by the command table and the settings commands.
+void setresult(int value); // procedure result of the current level
+constexpr int NTABS = 145;           // tab-stop flags, columns 0 to 144
+extern std::array<char, NTABS> tabs; // tabs: 1 where a column holds a tab stop
+extern int fetchstyle;      // file: 1 line-kind markers recognised, 2 not
+extern int octflag;         // file: 0 tabs expanded when reading, 1 kept
+extern int lfonly;          // file: 1 lines end in a line feed only
+extern int hyphlevel;       // reformat: degree of hyphenation 0 to 3
+extern int jmode;           // reformat: 1 right justification
+
+// Checkers and operations of commands whose modules are not built yet.
+void fpr();
+void fpw();
+void faw();
+void fpx();
+void findchk();
+void sortchk();
+void changechk();
+void swautowrap();
+void decimaltab();
+void fetchfile();
+void ovrwritefile();
+void join();
+void deletefile();
+void sort();
+void savefile();
+void appendfile();
+void insrtfile();
+void setspecs();
+void loadfile();
+void evaluate();
+void view();
+void runprog();
+void calsys();
+void changedir();
+void ask();
+void emit();
+void skey();
+void swinput();
+void vreadattr();
+void vreadsyn();
+void vreadmorph();
+void vreadlex();
+void vreadtables();
+void vreadterm();
+void vreaduser();
+void vreadipa();
+void vreadmerror();
+void vreadsem();
+void vreadtag();
+void vreadtrans();
+void rm_vfiles();
+void lextrans();
+void addlex();
+void setmorphpasses();
+void vdisplay();
+void vfreq();
+void vroot();
+void rnset();
+void rnprint();
+void testinput();
+void verrorinput();
+void vstoretree();
+void vrestoretree();
+void vtalk();
+void seterrorscores();
+void perrorscore();
+void change();
+void directory();
+void list();
+void newname();
+void update();

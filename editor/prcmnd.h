@@ -1,0 +1,6 @@
+// Command mode: the command loop and the entry of a command name.
+#pragma once
+
+void prcmnd();        // the command loop (edit operation 21)
+int getcmnd();        // a name from two letters: its row, -1 for return first, -2 unknown
+void runcmd(int row); // acquire the parameters of a row and run it, with its side effects
