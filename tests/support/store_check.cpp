@@ -16,7 +16,7 @@ std::string at(const char *what, const LINE *l) {
 
 bool validkind(int32_t k) { return k == K_DEAD || (k >= K_TEXT && k <= K_FILE6); }
 
-// Walk the physical chain: order, disjoint regions, bounds, kinds and 0xFF-free text.
+// Walk the physical chain: order, disjoint live regions, bounds, kinds and 0xFF-free text.
 // Each header met is entered in `onchain` with a count of 0 (no corefile seen yet).
 std::string checkchain(std::unordered_map<const LINE *, int> &onchain) {
     if (avail < 0 || avail > ARENASIZE) return "avail outside the arena";
@@ -27,12 +27,15 @@ std::string checkchain(std::unordered_map<const LINE *, int> &onchain) {
         onchain[h] = 0;
         if (!validkind(h->object) || h->object == K_EMPTY) return at("bad kind on the chain", h);
         if (h->length < 0 || h->index < 0) return at("negative index or length", h);
-        if (h->index < end) return at("chain out of order or regions overlap", h);
-        end = h->index + h->length;
-        if (end > avail) return at("region ends above avail", h);
-        if (h->object != K_DEAD &&
-            memchr(textbase + h->index, FREEBYTE, size_t(h->length)) != nullptr)
-            return at("byte 255 inside live text", h);
+        if (h->index + h->length > avail) return at("region ends above avail", h);
+        if (h->object != K_DEAD) {
+            // Live regions ascend and never overlap; a dead header's freed bytes may
+            // already have been taken by the line before it.
+            if (h->index < end) return at("chain out of order or regions overlap", h);
+            end = h->index + h->length;
+            if (memchr(textbase + h->index, FREEBYTE, size_t(h->length)) != nullptr)
+                return at("byte 255 inside live text", h);
+        }
         last = h;
     }
     if (last != lastphys) return "lastphys is not the last header of the chain";
