@@ -20,7 +20,7 @@ void garbage() {
         if (h->object == K_DEAD) {
             kept->nextphys = next;
             if (h == lastphys) lastphys = kept;
-            delete h;
+            freehdr(h);
             continue;
         }
         if (h->index != avail) {
@@ -71,5 +71,6 @@ void resetstore() {
     firstphys = LINE{};
     lastphys = &firstphys;
     hdrfails = 0;
+    dropfreehdrs();
     initcore();
 }

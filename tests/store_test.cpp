@@ -424,7 +424,7 @@ TEST_F(Store, HeaderRequestsWithoutAReserve) {
     reserve = nullptr; // a heap failure has used it up
     LINE *h = allochdr();
     ASSERT_NE(h, nullptr); // the heap is asked directly
-    delete h;
+    freehdr(h);
     EXPECT_EQ(full, 0);
 
     hdrfails = 1;
