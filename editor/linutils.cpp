@@ -15,7 +15,12 @@ void freehdr(LINE *h) {
     freehdrs = h;
 }
 
-void dropfreehdrs() { freehdrs = nullptr; }
+void dropfreehdrs() {
+    while (LINE *h = freehdrs) {
+        freehdrs = h->nextphys;
+        delete h;
+    }
+}
 
 // One zeroed header, from the freed ones or the general heap; null when the heap refuses.
 static LINE *heaphdr() {

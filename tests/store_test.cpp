@@ -421,7 +421,8 @@ TEST_F(Store, ClearingALargeCorefileClearsFull) {
 }
 
 TEST_F(Store, HeaderRequestsWithoutAReserve) {
-    reserve = nullptr; // a heap failure has used it up
+    freehdr(reserve); // a heap failure has used it up
+    reserve = nullptr;
     LINE *h = allochdr();
     ASSERT_NE(h, nullptr); // the heap is asked directly
     freehdr(h);
