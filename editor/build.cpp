@@ -174,6 +174,12 @@ static std::vector<std::string> refill(const unsigned char *t, int len) {
     return out;
 }
 
+// Number of leading blanks of a text.
+static size_t indent(const std::string &text) {
+    size_t n = text.find_first_not_of(' ');
+    return n == std::string::npos ? text.size() : n;
+}
+
 void autowrap() {
     COREFILE &c = cc();
     LINE *l = c.lnptr;
@@ -189,10 +195,12 @@ void autowrap() {
     memset(t + keep, FREEBYTE, size_t(l->length) - keep);
     c.charcount -= l->length - int32_t(keep);
     l->length = int32_t(keep);
+    bool newline = true;
     for (size_t k = 1; k < lines.size(); k++) {
-        allocln(K_EMPTY, 0);
-        c.curcol = 1;
-        for (char ch : lines[k])
+        newline = newline && alloclnok(K_EMPTY, 0);
+        // Without a header for a new line the words stay on the line they were on.
+        const std::string &text = newline ? lines[k] : " " + lines[k].substr(indent(lines[k]));
+        for (char ch : text)
             cadd(static_cast<unsigned char>(ch));
     }
     c.curcol = c.lnptr->length;
@@ -276,7 +284,7 @@ void addnulines(int num) {
         if (avail > hiaddr || reserve == nullptr) garbage();
         if (full) break;
         c.lnptr = here;
-        allocln(K_EMPTY, 0);
+        if (!alloclnok(K_EMPTY, 0)) break;
         makeobject();
     }
     c.lnptr = here;
@@ -308,9 +316,9 @@ void splitline() {
         count = l->length - c.curcol + 1;
         if (avail + count > ARENASIZE) return; // the tail would not fit at the top
         from = l->index + c.curcol - 1;
-        l->length = c.curcol - 1;
     }
-    allocln(K_EMPTY, 0);
+    if (!alloclnok(K_EMPTY, 0)) return;
+    l->length -= count; // the tail now waits to be retyped into the new line
     c.curcol = 1;
     retype(from, count);
     c.curcol = 1;
@@ -346,6 +354,8 @@ void joinline() {
     c.lnptr = cur;
     detrline();
     if (!roomfor(next->length)) return;
+    // Move the line to the top first, so that retyping needs no further header.
+    if (c.lnptr != lastphys && !shiftlineok(next->length)) return;
     unlinkbelow(next);
     c.curcol = c.lnptr->length + 1;
     retype(next->index, next->length);

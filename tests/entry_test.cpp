@@ -491,6 +491,37 @@ TEST_F(Entry, SplitAndJoinWithAutowrap) {
     EXPECT_EQ(cc().charcount, 16);
 }
 
+TEST_F(Entry, NoHeaderForANewLineLosesNothing) {
+    settext({"hello world", "abc"});
+    LINE *spare = reserve;
+    auto noheader = [] {
+        reserve = nullptr;
+        hdrfails = 1;
+    };
+    noheader();
+    go(1, 7);
+    splitline();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"hello world", "abc"}));
+    noheader();
+    go(1, 1);
+    joinline(); // the first line must move to grow
+    EXPECT_EQ(lines(), (std::vector<std::string>{"hello world", "abc"}));
+    reserve = spare;
+    hdrfails = 0;
+    full = 0;
+
+    autowrapflag = 1;
+    rmargin = 12;
+    go(2, 4);
+    type(" defgh ij");
+    ASSERT_EQ(lines(), (std::vector<std::string>{"hello world", "abc defgh ij"}));
+    noheader();
+    type("k"); // the wrap cannot add a line: the words stay
+    EXPECT_EQ(lines(), (std::vector<std::string>{"hello world", "abc defgh ijk"}));
+    reserve = spare;
+    hdrfails = 0;
+}
+
 TEST_F(Entry, SplitInInsertModeKeepsTheTail) {
     settext({"abcdef"});
     mode = 2;
