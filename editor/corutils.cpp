@@ -60,7 +60,7 @@ void removefile() {
     for (int n = 0; l != h && n <= cc().lncount; n++) {
         LINE *next = l->down;
         if (l->object == K_EMPTY) {
-            delete l;
+            freehdr(l);
         } else {
             memset(textbase + l->index, FREEBYTE, size_t(l->length));
             l->object = K_DEAD;
@@ -84,15 +84,20 @@ void clrfile() {
     wrwholescreen();
 }
 
-// Trim trailing blanks on every line of the current corefile.
+// Trim trailing blanks on every line of the current corefile (detrline on each line,
+// done in one pass without moving lnptr).
 void detrfile() {
     COREFILE &f = cc();
-    LINE *keep = f.lnptr;
+    int64_t cut = 0;
     for (LINE *l = f.header->down; l != f.header; l = l->down) {
-        f.lnptr = l;
-        detrline();
+        unsigned char *t = textbase + l->index;
+        int32_t n = l->length;
+        while (n > 0 && t[n - 1] == ' ')
+            t[--n] = FREEBYTE;
+        cut += l->length - n;
+        l->length = n;
     }
-    f.lnptr = keep;
+    f.charcount -= cut;
 }
 
 // NAME: the file-name parameter becomes the corefile's name (at most 48 bytes).

@@ -20,7 +20,7 @@ void garbage() {
         if (h->object == K_DEAD) {
             kept->nextphys = next;
             if (h == lastphys) lastphys = kept;
-            delete h;
+            freehdr(h);
             continue;
         }
         if (h->index != avail) {
@@ -63,7 +63,21 @@ bool adoptline(int32_t object, int32_t length) {
     return true;
 }
 
+// Give every header of the store back, then start afresh as at start-up.
 void resetstore() {
+    for (const COREFILE &f : core) {
+        if (!f.header) continue;
+        for (LINE *l = f.header->down, *next; l && l != f.header; l = next) {
+            next = l->down;
+            if (l->object == K_EMPTY) freehdr(l);
+        }
+    }
+    for (LINE *h = firstphys.nextphys, *next; h; h = next) {
+        next = h->nextphys;
+        freehdr(h);
+    }
+    if (reserve) freehdr(reserve);
+    dropfreehdrs();
     memset(textbase, 0, sizeof textbase);
     avail = 0;
     full = 0;

@@ -7,11 +7,31 @@
 
 int hdrfails = 0;
 
-// One zeroed header from the general heap, or null when the heap refuses.
+// Freed headers wait here (linked through nextphys) for reuse before the heap is asked.
+static LINE *freehdrs = nullptr;
+
+void freehdr(LINE *h) {
+    h->nextphys = freehdrs;
+    freehdrs = h;
+}
+
+void dropfreehdrs() {
+    while (LINE *h = freehdrs) {
+        freehdrs = h->nextphys;
+        delete h;
+    }
+}
+
+// One zeroed header, from the freed ones or the general heap; null when the heap refuses.
 static LINE *heaphdr() {
     if (hdrfails > 0) {
         hdrfails--;
         return nullptr;
+    }
+    if (LINE *h = freehdrs) {
+        freehdrs = h->nextphys;
+        *h = LINE{};
+        return h;
     }
     return new (std::nothrow) LINE{};
 }
@@ -98,7 +118,7 @@ void removeline() {
     f.charcount -= l->length;
     f.lncount--;
     if (l->object == K_EMPTY) {
-        delete l;
+        freehdr(l);
         return;
     }
     memset(textbase + l->index, FREEBYTE, size_t(l->length));

@@ -13,7 +13,10 @@ constexpr int DISTFAR = 1 << 30;
 
 extern int hdrfails; // tests: the next hdrfails heap requests for a header fail
 
-LINE *allochdr();                               // the reserve header; a new reserve is allocated
+LINE *allochdr();
+void freehdr(LINE *h);                          // give a header back: kept for reuse by allochdr
+void dropfreehdrs();                            // tests: forget the headers kept for reuse
+                                                // the reserve header; a new reserve is allocated
 void allocln(int32_t object, int32_t length);   // new line after lnptr, adopting text at avail
 bool alloclnok(int32_t object, int32_t length); // allocln; false when no header could be had
 void linkphys();                                // append lnptr to the physical chain

@@ -421,10 +421,11 @@ TEST_F(Store, ClearingALargeCorefileClearsFull) {
 }
 
 TEST_F(Store, HeaderRequestsWithoutAReserve) {
-    reserve = nullptr; // a heap failure has used it up
+    freehdr(reserve); // a heap failure has used it up
+    reserve = nullptr;
     LINE *h = allochdr();
     ASSERT_NE(h, nullptr); // the heap is asked directly
-    delete h;
+    freehdr(h);
     EXPECT_EQ(full, 0);
 
     hdrfails = 1;
