@@ -1,0 +1,68 @@
+// Tab stops, the tab key and the tab ruler.
+#include "tabs.h"
+#include <climits>
+#include <string>
+#include "build.h"
+#include "corutils.h"
+#include "display.h"
+#include "scrout.h"
+
+// The start stops: columns 1, 9, 17 and so on to 137.
+static constexpr std::array<char, NTABS> defaultstops() {
+    std::array<char, NTABS> t{};
+    for (int col = 1; col < NTABS; col += 8)
+        t[size_t(col)] = 1;
+    return t;
+}
+
+std::array<char, NTABS> tabs = defaultstops();
+
+int tabcol(int column) {
+    if (column < lmargin) return 0;
+    if (column == lmargin || column >= rmargin) return 1;
+    if (column < NTABS) return tabs[size_t(column)];
+    return column % 8 == 0;
+}
+
+void tabcur() {
+    COREFILE &c = cc();
+    do {
+        if (c.curcol == INT_MAX) break;
+        c.curcol++;
+    } while (tabcol(c.curcol) != 1);
+    dtstate = 1;
+}
+
+void tabset() {
+    int col = cc().curcol;
+    if (col > lmargin && col < rmargin && col < NTABS) {
+        tabs[size_t(col)] ^= 1;
+        prtabs();
+    }
+}
+
+// The ruler character of one column, rectangle marks aside.
+static char rulerchar(int col) {
+    if (col == lmargin && col == rmargin) return '+';
+    if (col == rmargin) return '>';
+    if (col == lmargin) return '<';
+    if (col < rmargin && tabcol(col) == 1) return '!';
+    return '.';
+}
+
+int rulertext(char *buf, int size) {
+    const COREFILE &c = cc();
+    int n = 0;
+    for (int col = pshift + 1; col <= rightcol && n < size - 1; col++) {
+        bool marked = (c.cstarA != 0 && col == c.cstarA) || (c.cstarB != 0 && col == c.cstarB);
+        buf[n++] = marked ? '*' : rulerchar(col);
+    }
+    if (size > 0) buf[n] = 0;
+    return n;
+}
+
+void prtabs() {
+    char ruler[DUMSGLEN - 8]; // room for the command's prefix in the shared buffer
+    rulertext(ruler, int(sizeof ruler));
+    putstring(ruler, 't');
+}
