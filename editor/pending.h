@@ -2,25 +2,10 @@
 #pragma once
 #include <array>
 #include "corutils.h"
-
-// cursors
-extern int charkind[256]; // character classes: 1 word, 2 word end, 4 sentence end, 0x40 number
-extern int crinsert;      // what carriage return does (EDITOR OPTION 0 to 2)
-void mwd();               // scroll one line when the current line fell below the window
-void wrwholescreen();     // cursor to line 1, column 1, whole redraw
-void advfile(int n);      // POSITION (0) and ADVANCE (1) from param[1], param[2]
-void gotobottom();        // END
-
-// build, rubout, tabs
-extern int lmargin, rmargin; // the margins
-void savechar(int ch);       // one byte into the deletion ring
-void prtabs();               // send the tab ruler
-int tabcol(int column);      // 1 when the column is a tab stop
-
-// getparam: command parameters
-extern char curfile[NAMELEN + 1]; // file name parameter of file commands
-extern int param[25];             // numeric parameters, from 1
-void prmptpar(int ptype);         // prompt word of a mode or parameter letter
+#include "build.h"
+#include "cursors.h"
+#include "getparam.h"
+#include "tabs.h"
 
 // stars: block marks
 void delstar(); // adjust the block marks before lnptr is removed
@@ -68,8 +53,6 @@ extern int voluntary;
 int writetemplate(int wron);
 // Services used by the command table and the settings commands.
 void setresult(int value); // procedure result of the current level
-constexpr int NTABS = 145;           // tab-stop flags, columns 0 to 144
-extern std::array<char, NTABS> tabs; // tabs: 1 where a column holds a tab stop
 extern int fetchstyle;      // file: 1 line-kind markers recognised, 2 not
 extern int octflag;         // file: 0 tabs expanded when reading, 1 kept
 extern int lfonly;          // file: 1 lines end in a line feed only

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "kelutils.h"
 #include <climits>
 #include <cstring>
 #include <string>
@@ -189,6 +190,8 @@ void run(const char *name, const std::string &keys) {
 class Commands : public ::testing::Test {
   protected:
     void SetUp() override {
+        resetstore();
+        initcore();
         corenum = 1;
         core[1].viewtype = 0;
         core[1].filname[0] = 0;
@@ -567,7 +570,7 @@ TEST_F(Commands, HyphensJustifyAndPositionColumn) {
     EXPECT_EQ(param[2], 9);
 }
 
-class Geometry : public Commands {
+class WindowCommand : public Commands {
   protected:
     void SetUp() override {
         Commands::SetUp();
@@ -589,7 +592,7 @@ class Geometry : public Commands {
     }
 };
 
-TEST_F(Geometry, WindowIsClampedToASaneSize) {
+TEST_F(WindowCommand, WindowIsClampedToASaneSize) {
     const struct {
         const char *keys;
         int minl, minw; // the least lines and columns that must result
@@ -606,7 +609,7 @@ TEST_F(Geometry, WindowIsClampedToASaneSize) {
     }
 }
 
-TEST_F(Geometry, WindowShrinks) {
+TEST_F(WindowCommand, WindowShrinks) {
     run("WINDOW", "10|40\r");
     EXPECT_EQ(depth, 6);
     EXPECT_EQ(swidth, 38);
@@ -614,7 +617,7 @@ TEST_F(Geometry, WindowShrinks) {
     EXPECT_EQ(windowend, 7);
 }
 
-TEST_F(Geometry, Wshift) {
+TEST_F(WindowCommand, Wshift) {
     run("WSHIFT", "71\r");
     EXPECT_EQ(del, 2);
     EXPECT_EQ(overlap, 19);
@@ -694,7 +697,7 @@ TEST_F(CommandLoop, CommandsRunUntilReturn) {
 
 TEST_F(CommandLoop, FullStoreRefusesWithoutParameters) {
     full = 1;
-    pushfn("so"
+    pushfn("so\r" // the refusal waits for return
            "co5\r"
            "\r");
     prcmnd();

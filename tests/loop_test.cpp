@@ -78,7 +78,7 @@ TEST_F(Loop, FullStoreRefusesTypingButNotRubOut) {
 }
 
 TEST_F(Loop, EditedFlagFollowsTheRow) {
-    run("\x0b"); // cursor down: no E flag
+    run("\x18"); // cursor right: no E flag
     EXPECT_EQ(cc().edited, 0);
     run("\x7f"); // rub-out: E
     EXPECT_EQ(cc().edited, 1);

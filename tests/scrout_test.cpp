@@ -6,6 +6,8 @@
 
 #include "corutils.h"
 #include "fake_term.h"
+#include "kelutils.h"
+#include "scrin.h"
 #include "globals.h"
 #include "pending.h"
 
@@ -16,8 +18,9 @@ class Emit : public ::testing::Test {
     void SetUp() override {
         FakeTerm::install();
         resetouttran();
+        resetstore();
+        initcore();
         corenum = 3;
-        core[3] = COREFILE{};
         core[3].curline = 12;
         core[3].curcol = 7;
         core[3].lncount = 40;
@@ -128,6 +131,7 @@ TEST_F(Emit, ProgressStaysUntilClearhelp) {
 
 TEST_F(Emit, DiserrShowsAndClearsTheMessage) {
     strcpy(dumsg, " File Truncated ");
+    pushfn("\r");
     EXPECT_EQ(diserr(dumsg), 1); // the text may come in the shared buffer itself
     EXPECT_NE(FakeTerm::log.find("W File Truncated ;"), std::string::npos);
     EXPECT_EQ(FakeTerm::at(22, 0, 30), std::string(30, '-'));

@@ -8,6 +8,7 @@
 #include "scrout.h"
 #include "terminal.h"
 #include "termutils.h"
+#include "unit_env.h"
 
 struct FakeTerm {
     static constexpr int ROWS = 320, COLS = 420; // room for the largest geometry
@@ -66,7 +67,7 @@ struct FakeTerm {
         textline = textcol = 0;
         termlost();
     }
-    static void restore() { termio = ttyprims; }
+    static void restore() { termio = nullprims(); }
     // The cells of a row from col, n wide.
     static std::string at(int r, int c, int n) { return grid[r].substr(c, n); }
     static void fillrow(int r, char ch) { grid[r].assign(COLS, ch); }
