@@ -332,3 +332,6 @@ PENDING void directory() { cmdunavail(); }
 PENDING void list() { cmdunavail(); }
 PENDING void newname() { cmdunavail(); }
 PENDING void update() { cmdunavail(); }
+PENDING char unified[NCAPTURES][CAPTURELEN];
+PENDING int unify(const char *pattern, long sindex, int pterm, int slen) { return 0; }
+PENDING void copywild() {}

@@ -121,3 +121,10 @@ void directory();
 void list();
 void newname();
 void update();
+
+// procedures: the wild-card matcher of the pattern find and its captures
+constexpr int NCAPTURES = 22;  // captures 1 to 21; entry 0 stays empty
+constexpr int CAPTURELEN = 200;
+extern char unified[NCAPTURES][CAPTURELEN];
+int unify(const char *pattern, long sindex, int pterm, int slen); // 1 when the text matches
+void copywild(); // fill the captures after a successful pattern find
