@@ -53,9 +53,10 @@ static char rulerchar(int col) {
 int rulertext(char *buf, int size) {
     const COREFILE &c = cc();
     int n = 0;
-    for (int col = pshift + 1; col <= rightcol && n < size - 1; col++) {
+    // 64-bit, so a window shifted to the largest column cannot overflow the count
+    for (int64_t col = int64_t(pshift) + 1; col <= rightcol && n < size - 1; col++) {
         bool marked = (c.cstarA != 0 && col == c.cstarA) || (c.cstarB != 0 && col == c.cstarB);
-        buf[n++] = marked ? '*' : rulerchar(col);
+        buf[n++] = marked ? '*' : rulerchar(int(col));
     }
     if (size > 0) buf[n] = 0;
     return n;
