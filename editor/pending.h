@@ -44,3 +44,24 @@ extern int childpid;        // the running child program, 0 when none
 
 // engine
 void initnembo();
+
+// getparam: the engine file-name string (qualifier "A")
+extern char picstring[NAMELEN + 1];
+
+// engine readers' remove and initialise actions, owned by the Parts that read each kind
+void dump_syntax();
+void clear_mrules();
+void init_mrules();
+void clear_tables();
+void clear_terminals();
+void clearlexicon();
+void clear_phon_tables();
+void clear_mrdata();
+void clear_tag_tables();
+void purge_lt_rules();
+void initialize_lt_rules();
+void clear_GP();
+void add_built_in(); // register the built-in transformations
+
+// morphology: evaluation mode (1 while a lexical transformation rule applies)
+extern int MState;
