@@ -27,15 +27,16 @@ enum : int {
 };
 
 // State of one read.
-static int *scratch;    // MAXVALUES x MAXVALUES inclusions of the current type
-static int cur;         // current type, 0 when its declaration is being skipped
-static int previous;    // previous value named in the current list
-static int incpending;  // 1 after "<"
-static int valpending;  // valence waiting for the next new value
+static int *scratch;   // MAXVALUES x MAXVALUES inclusions of the current type
+static int cur;        // current type, 0 when its declaration is being skipped
+static int previous;   // previous value named in the current list
+static int incpending; // 1 after "<"
+static int valpending; // valence waiting for the next new value
 
 static void resetscratch() {
     for (int i = 0; i < MAXVALUES; i++)
-        for (int j = 0; j < MAXVALUES; j++) scratch[i * MAXVALUES + j] = i == j;
+        for (int j = 0; j < MAXVALUES; j++)
+            scratch[i * MAXVALUES + j] = i == j;
     incpending = 0;
 }
 
@@ -46,7 +47,8 @@ static void transclose(int tnum, const int *temptrans) {
     int *m = (int *)malloc(sizeof(int) * size_t(n) * size_t(n));
     if (m == nullptr) return;
     for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++) m[i * n + j] = temptrans[i * MAXVALUES + j];
+        for (int j = 0; j < n; j++)
+            m[i * n + j] = temptrans[i * MAXVALUES + j];
     for (int k = 1; k < n; k++)
         for (int i = 1; i < n; i++)
             for (int j = 1; j < n; j++)
@@ -123,14 +125,22 @@ static void valueword(const char *word) {
 
 static int kindof(int t) {
     switch (t) {
-    case T_IDENT: return E_TYPE | E_VALUE;
-    case '<': return E_LT;
-    case '(': return E_OPEN;
-    case ',': return E_COMMA;
-    case ')': return E_CLOSE;
-    case T_PERCENT: return E_PERCENT;
-    case T_EOF: return E_END;
-    default: return E_OTHER;
+    case T_IDENT:
+        return E_TYPE | E_VALUE;
+    case '<':
+        return E_LT;
+    case '(':
+        return E_OPEN;
+    case ',':
+        return E_COMMA;
+    case ')':
+        return E_CLOSE;
+    case T_PERCENT:
+        return E_PERCENT;
+    case T_EOF:
+        return E_END;
+    default:
+        return E_OTHER;
     }
 }
 
@@ -148,15 +158,20 @@ static int onetoken(int t, int expected) {
         }
         valueword(identbuf);
         return E_LT | E_COMMA | E_CLOSE;
-    case '<': incpending = 1; return E_VALUE;
+    case '<':
+        incpending = 1;
+        return E_VALUE;
     case '(':
-    case ',': return E_VALUE;
+    case ',':
+        return E_VALUE;
     case ')':
         finishtype();
         return E_TYPE | E_PERCENT | E_END;
     case T_PERCENT:
-    case T_EOF: return 0;
-    default: return expected;
+    case T_EOF:
+        return 0;
+    default:
+        return expected;
     }
 }
 
@@ -171,7 +186,8 @@ static void a_q_create_table() {
     q_att_table = nullptr;
     q_att_size = 0;
     int n = 0;
-    for (int t = 1; t < total_types; t++) n += attr_table[t].entries;
+    for (int t = 1; t < total_types; t++)
+        n += attr_table[t].entries;
     q_att_table = (attr_qlookup *)malloc(sizeof(attr_qlookup) * size_t(n > 0 ? n : 1));
     if (q_att_table == nullptr) return;
     for (int t = 1; t < total_types; t++) {
@@ -204,7 +220,8 @@ static void gettypes() {
         if (t != T_EOF) v_next();
     }
     finishtype();
-    while (v_peep() != T_EOF) v_next();
+    while (v_peep() != T_EOF)
+        v_next();
     a_q_create_table();
     find_dup_values();
     free(scratch);
@@ -214,7 +231,9 @@ static void gettypes() {
 void readattr(const char *file) {
     file_operation = "attribute input";
     v_stat = 0;
-    if (openfile(file, 0)) gettypes();
-    else closeall();
+    if (openfile(file, 0))
+        gettypes();
+    else
+        closeall();
     file_operation = "";
 }

@@ -15,8 +15,10 @@ int lookup_attr(const char *text) {
             att_value = q_att_table[mid].number;
             return 1;
         }
-        if (c < 0) hi = mid - 1;
-        else lo = mid + 1;
+        if (c < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
     }
     return 0;
 }
@@ -68,6 +70,7 @@ void clearattributes() {
 }
 
 void initattributes() {
-    for (attr_table_entry &e : attr_table) resetrow(e);
+    for (attr_table_entry &e : attr_table)
+        resetrow(e);
     total_types = 1;
 }

@@ -69,7 +69,8 @@ static constexpr bool identch(int c) {
 static constexpr struct IdentTable {
     bool ok[256];
     constexpr IdentTable() : ok() {
-        for (int c = 0; c < 256; c++) ok[c] = identch(c);
+        for (int c = 0; c < 256; c++)
+            ok[c] = identch(c);
     }
 } identtable;
 
@@ -137,11 +138,21 @@ const char *tok2str(int t) {
             return outbuf;
         }
     switch (t) {
-    case T_IDENT: snprintf(outbuf, OUTBUFLEN, "identifier: %s", identbuf); break;
-    case T_EOF: snprintf(outbuf, OUTBUFLEN, "EOF"); break;
-    case T_NEWLINE: snprintf(outbuf, OUTBUFLEN, "linefeed"); break;
-    case T_QUOTE: snprintf(outbuf, OUTBUFLEN, "quote"); break;
-    default: snprintf(outbuf, OUTBUFLEN, "char '%c'", t); break;
+    case T_IDENT:
+        snprintf(outbuf, OUTBUFLEN, "identifier: %s", identbuf);
+        break;
+    case T_EOF:
+        snprintf(outbuf, OUTBUFLEN, "EOF");
+        break;
+    case T_NEWLINE:
+        snprintf(outbuf, OUTBUFLEN, "linefeed");
+        break;
+    case T_QUOTE:
+        snprintf(outbuf, OUTBUFLEN, "quote");
+        break;
+    default:
+        snprintf(outbuf, OUTBUFLEN, "char '%c'", t);
+        break;
     }
     return outbuf;
 }
@@ -152,12 +163,24 @@ void warn(int c, int st) {
     char one[2] = {char(c), 0};
     const char *name = one;
     switch (c) {
-    case '\t': name = "tab"; break;
-    case '\n': name = "new line"; break;
-    case '\r': name = "CR"; break;
-    case EOFCH: name = "EOF"; break;
-    case 0xFF: name = "byte 255"; break;
-    case 0: name = "NUL"; break;
+    case '\t':
+        name = "tab";
+        break;
+    case '\n':
+        name = "new line";
+        break;
+    case '\r':
+        name = "CR";
+        break;
+    case EOFCH:
+        name = "EOF";
+        break;
+    case 0xFF:
+        name = "byte 255";
+        break;
+    case 0:
+        name = "NUL";
+        break;
     }
     v_printf(LOGCORE, "%s warning: %s %s", file_operation, name, states[st < 0 || st > 2 ? 0 : st]);
 }
@@ -207,7 +230,8 @@ static void define(int endc) {
         return;
     }
     int c;
-    do c = getone();
+    do
+        c = getone();
     while (c == ' ' || c == '\t');
     char name[MNAMELEN];
     int n = 0;
@@ -217,14 +241,17 @@ static void define(int endc) {
     char def[DEFLEN];
     int d = 0;
     if (c != '\n' && c != EOFCH) { // the character that ends the name is dropped
-        do c = getone();
+        do
+            c = getone();
         while (c == ' ' || c == '\t');
         for (; c != '\n' && c != EOFCH; c = getone())
             if (c != '\r' && c != 0 && c != 0xFF && d < DEFLEN - 1) def[d++] = char(c);
     }
     def[d] = 0;
-    if (c == '\n') countline();
-    else ungot = c;
+    if (c == '\n')
+        countline();
+    else
+        ungot = c;
     if (n == 0) {
         v_err("%define without a name", "", "");
         return;
@@ -255,7 +282,8 @@ static int include(int endc) {
         includefail("unable to open file: ", "");
         return 0;
     }
-    while (c != '"' && c != '\n' && c != EOFCH) c = getone();
+    while (c != '"' && c != '\n' && c != EOFCH)
+        c = getone();
     char name[INCNAMELEN];
     int n = 0;
     if (c == '"')
@@ -301,8 +329,10 @@ static int tokenize(int endc) {
     iptr = 0;
     identbuf[0] = 0;
     if (t == T_DEFINE) {
-        if (macroptr == 0) define(endc);
-        else v_err("%define inside a macro ignored", "", "");
+        if (macroptr == 0)
+            define(endc);
+        else
+            v_err("%define inside a macro ignored", "", "");
         return 0;
     }
     if (t == T_INCLUDE) return include(endc);
@@ -323,7 +353,9 @@ static void outside(int c) {
     switch (c) {
     case ' ':
     case '\t':
-    case '\r': tokenize(c); break;
+    case '\r':
+        tokenize(c);
+        break;
     case '\n':
         countline();
         tokenize(c);
@@ -370,7 +402,9 @@ static void inquotes(int c) {
         v_enqueue(c);
         break;
     case '\t':
-    case '\r': warn(c, 1); break;
+    case '\r':
+        warn(c, 1);
+        break;
     case '\n':
         countline();
         if (lfret) {
@@ -383,7 +417,9 @@ static void inquotes(int c) {
         warn(c, 1);
         endfile();
         break;
-    default: v_enqueue(c); break;
+    default:
+        v_enqueue(c);
+        break;
     }
 }
 
@@ -394,7 +430,9 @@ static void incomment(int c) {
         if (ccount > 300) v_err("warning: very long comment", "", "");
         break;
     case '{':
-    case '|': warn(c, 2); break;
+    case '|':
+        warn(c, 2);
+        break;
     case '\n':
         countline();
         if (lfret) warn(c, 2);
@@ -403,7 +441,8 @@ static void incomment(int c) {
         warn(c, 2);
         endfile();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -422,9 +461,12 @@ static void replenish() {
         return;
     }
     if (istate != 0 && ccount < INT_MAX) ccount++;
-    if (istate == 1) inquotes(c);
-    else if (istate == 2) incomment(c);
-    else outside(c);
+    if (istate == 1)
+        inquotes(c);
+    else if (istate == 2)
+        incomment(c);
+    else
+        outside(c);
 }
 
 int openfile(const char *fn, int lfr) {
@@ -443,7 +485,8 @@ int openfile(const char *fn, int lfr) {
     }
     fsptr = 0;
     filestack[0] = {f, v_strdup(fn), 1};
-    while (tokenq.length == 0) replenish();
+    while (tokenq.length == 0)
+        replenish();
     return 1;
 }
 
@@ -457,7 +500,8 @@ void v_next() {
             identbuf[0] = 0;
         }
     }
-    while (tokenq.length == 0) replenish();
+    while (tokenq.length == 0)
+        replenish();
 }
 
 // TSTINPUT: list every token of the file in the engine log.

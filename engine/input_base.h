@@ -24,16 +24,16 @@ enum : int {
     T_PERCENT = 37,
 };
 
-constexpr int IDENTLEN = 40;  // identbuf: 39 characters and the terminator
-constexpr int QUEUELEN = 45;  // token queue slots
-constexpr int MAXFILES = 6;   // the main file and 5 nested inclusions
-constexpr int MAXMACRO = 20;  // open macro expansions
-constexpr int DEFLEN = 1000;  // %define definition buffer
-constexpr int MNAMELEN = 50;  // %define name buffer
+constexpr int IDENTLEN = 40;   // identbuf: 39 characters and the terminator
+constexpr int QUEUELEN = 45;   // token queue slots
+constexpr int MAXFILES = 6;    // the main file and 5 nested inclusions
+constexpr int MAXMACRO = 20;   // open macro expansions
+constexpr int DEFLEN = 1000;   // %define definition buffer
+constexpr int MNAMELEN = 50;   // %define name buffer
 constexpr int INCNAMELEN = 80; // %INCLUDE file name buffer
-constexpr int FPOSLEN = 40;   // file_position
-constexpr int OUTBUFLEN = 60; // tok2str text
-constexpr int EOFCH = 256;    // what the character source gives at the end of a file
+constexpr int FPOSLEN = 40;    // file_position
+constexpr int OUTBUFLEN = 60;  // tok2str text
+constexpr int EOFCH = 256;     // what the character source gives at the end of a file
 
 struct tokenelement {
     const char *tokenword;
@@ -70,15 +70,15 @@ extern int fp_ptr;
 extern int v_stat;
 extern char outbuf[OUTBUFLEN];
 
-int isidentch(int c);                 // 1 for the identifier characters, '%' included
+int isidentch(int c);                  // 1 for the identifier characters, '%' included
 int openfile(const char *fn, int lfr); // start reading fn; 0 (and token 4) when it fails
-int v_peep();                         // the head token, not consumed
-void v_next();                        // consume the head token
-void v_enqueue(int t);                // append one token (dropped when the queue is full)
-void init_token_queue();              // empty the queue
-const char *tok2str(int t);           // text of a token for messages
-int str2tok();                        // keyword code of identbuf, 0 for none
-void warn(int c, int st);             // "%s warning: %s %s"
-void closefile();                     // close the current file with its message
-void closeall();                      // close every open file, drop macros (abandoned read)
-void testinput();                     // TSTINPUT: list the tokens of `curfile`
+int v_peep();                          // the head token, not consumed
+void v_next();                         // consume the head token
+void v_enqueue(int t);                 // append one token (dropped when the queue is full)
+void init_token_queue();               // empty the queue
+const char *tok2str(int t);            // text of a token for messages
+int str2tok();                         // keyword code of identbuf, 0 for none
+void warn(int c, int st);              // "%s warning: %s %s"
+void closefile();                      // close the current file with its message
+void closeall();                       // close every open file, drop macros (abandoned read)
+void testinput();                      // TSTINPUT: list the tokens of `curfile`

@@ -58,6 +58,7 @@ int satatoi(const char *s) {
 
 void bcopy_str(char *dst, const char *src, int n) {
     int i = 0;
-    for (; src && i < n - 1 && src[i]; i++) dst[i] = src[i];
+    for (; src && i < n - 1 && src[i]; i++)
+        dst[i] = src[i];
     dst[i] = 0;
 }

@@ -7,11 +7,11 @@ constexpr int NFILENAMES = 59; // nembofilename slots, '@' to 'z'
 constexpr int BITSTEXTLEN = 60;
 
 struct vfile_entry {
-    const char *cmdletts;     // short name of the kind
-    int filebits;             // installed kinds removed together with this one
-    void (*uninstaller)();    // remove action
-    void (*initializer)();    // initialise action
-    char putvlett;            // letter under which the file name is recorded
+    const char *cmdletts;  // short name of the kind
+    int filebits;          // installed kinds removed together with this one
+    void (*uninstaller)(); // remove action
+    void (*initializer)(); // initialise action
+    char putvlett;         // letter under which the file name is recorded
 };
 
 extern const vfile_entry vfile_table[NVFILES];
