@@ -62,7 +62,8 @@ static void appendline(int cr, int linetype, int len) {
 int v_line(int corefile, int linetype) {
     if (corefile < 0 || corefile >= NCORE) return 0;
     int len = preparedlen();
-    if (!makeroom(len)) {
+    int placed = core[corefile].header != nullptr; // the store is set up
+    if (placed && !makeroom(len)) {
         v_full = 1;
         return 0;
     }
@@ -70,8 +71,7 @@ int v_line(int corefile, int linetype) {
     for (int i = 0; i < len; i++)
         if (text[i] == FREEBYTE) text[i] = VSUBST;
     if (v_tap) v_tap(corefile, (const char *)text, len);
-    if (core[corefile].header == nullptr) return 1; // no store set up (unit tests)
-    appendline(corefile, linetype, len);
+    if (placed) appendline(corefile, linetype, len);
     return 1;
 }
 

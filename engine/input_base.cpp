@@ -90,6 +90,7 @@ static int getone() {
             return c;
         }
         macroptr--;
+        if (istate == 0) return ' '; // the end of a macro ends the identifier in it
     }
     if (fsptr < 0 || filestack[fsptr].fptr == nullptr) return EOFCH;
     int c = fgetc(filestack[fsptr].fptr);
