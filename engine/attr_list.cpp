@@ -268,6 +268,13 @@ const unsigned char *text_to_comp_array(const unsigned char *text, int decon_all
     return p;
 }
 
+// Append a component to a compound being parsed; 0 when it would pass ATTRROWS.
+static int addcell(comp_attr *compound, int index) {
+    if (attr_seg_count(*compound) >= ATTRROWS) return 0;
+    add_comp_attr(compound, index);
+    return 1;
+}
+
 const unsigned char *text_to_comp_struct(const unsigned char *text, int decon_allowed) {
     comp_attr_register = nullptr;
     const unsigned char *p = text;
@@ -281,11 +288,16 @@ const unsigned char *text_to_comp_struct(const unsigned char *text, int decon_al
             return unknown(from, decon_allowed);
         }
         if (decon) continue;
+        int ok = 1;
         if (kind > 0)
-            for (comp_attr c = variable_table[var]; c; c = c->another)
-                add_comp_attr(&comp_attr_register, c->index);
+            for (comp_attr c = variable_table[var]; c && ok; c = c->another)
+                ok = addcell(&comp_attr_register, c->index);
         else
-            add_comp_attr(&comp_attr_register, new_delay(att_class, att_value, att_value != -1));
+            ok = addcell(&comp_attr_register, new_delay(att_class, att_value, att_value != -1));
+        if (!ok) {
+            purge_comp_attr(&comp_attr_register);
+            return unknown(from, decon_allowed);
+        }
     }
     return p;
 }
