@@ -24,6 +24,7 @@ constexpr int64_t HIADDR = 3999000;    // fill threshold, 1,000 bytes below the 
 constexpr int NCORE = 20;              // number of corefiles
 constexpr int NAMELEN = 48;            // longest file name a corefile keeps
 constexpr unsigned char FREEBYTE = 0xFF;
+constexpr unsigned char SUBBYTE = '?'; // stored in place of a byte 255 offered as text
 
 struct LINE {
     LINE *up;        // previous line in the corefile's circular list
@@ -36,23 +37,23 @@ struct LINE {
 };
 
 struct COREFILE {
-    LINE *header;            // list head: kind 5, never shown, never freed
-    LINE *lnptr;             // current line
-    int curcol;              // cursor column, from 1
-    int curline;             // number of the current line, from 1
-    int lncount;             // number of lines
-    int64_t charcount;       // sum of the lengths of all lines
-    int viewtype;            // view type 0 to 7
-    int curflag;             // cursor sub-state of the math and picture views
+    LINE *header;      // list head: kind 5, never shown, never freed
+    LINE *lnptr;       // current line
+    int curcol;        // cursor column, from 1
+    int curline;       // number of the current line, from 1
+    int lncount;       // number of lines
+    int64_t charcount; // sum of the lengths of all lines
+    int viewtype;      // view type 0 to 7
+    int curflag;       // cursor sub-state of the math and picture views
     char filname[NAMELEN + 1];
-    char edited;             // 1 when changed since read or saved
-    LINE *starA, *starB;     // starred-block marks
-    char nextstar;           // which block mark is set next
-    int starcount;           // number of block marks set
-    int cstarA, cstarB;      // rectangle marks
-    char cnextstar;          // which rectangle mark is set next
-    int cstarcount;          // number of rectangle marks set
-    LINE *disln;             // line shown at the top of the window
+    char edited;         // 1 when changed since read or saved
+    LINE *starA, *starB; // starred-block marks
+    char nextstar;       // which block mark is set next
+    int starcount;       // number of block marks set
+    int cstarA, cstarB;  // rectangle marks
+    char cnextstar;      // which rectangle mark is set next
+    int cstarcount;      // number of rectangle marks set
+    LINE *disln;         // line shown at the top of the window
 };
 
 extern unsigned char textbase[ARENASIZE]; // the arena

@@ -1,0 +1,296 @@
+// Line primitives: headers, the corefile lists, the physical chain and line bytes.
+#include "linutils.h"
+#include "display.h"
+#include "pending.h"
+#include <cstring>
+#include <new>
+
+int hdrfails = 0;
+
+// Freed headers wait here (linked through nextphys) for reuse before the heap is asked.
+static LINE *freehdrs = nullptr;
+
+void freehdr(LINE *h) {
+    h->nextphys = freehdrs;
+    freehdrs = h;
+}
+
+void dropfreehdrs() {
+    while (LINE *h = freehdrs) {
+        freehdrs = h->nextphys;
+        delete h;
+    }
+}
+
+// One zeroed header, from the freed ones or the general heap; null when the heap refuses.
+static LINE *heaphdr() {
+    if (hdrfails > 0) {
+        hdrfails--;
+        return nullptr;
+    }
+    if (LINE *h = freehdrs) {
+        freehdrs = h->nextphys;
+        *h = LINE{};
+        return h;
+    }
+    return new (std::nothrow) LINE{};
+}
+
+// Hand out the reserve and allocate the next one. With no reserve the heap is asked
+// directly; when that fails too the result is null and the store is marked full.
+LINE *allochdr() {
+    LINE *h = reserve;
+    if (h) {
+        *h = LINE{};
+        reserve = heaphdr();
+        return h;
+    }
+    h = heaphdr();
+    if (!h) full = 1;
+    return h;
+}
+
+bool alloclnok(int32_t object, int32_t length) {
+    COREFILE &f = cc();
+    if (length < 0 || avail + length > ARENASIZE) {
+        full = 1;
+        return false;
+    }
+    LINE *h = allochdr();
+    if (!h) return false;
+    h->up = f.lnptr;
+    h->down = f.lnptr->down;
+    f.lnptr->down->up = h;
+    f.lnptr->down = h;
+    h->nextphys = nullptr;
+    h->object = object;
+    h->length = length;
+    h->index = avail;
+    f.lncount++;
+    f.charcount += length;
+    avail += length;
+    f.lnptr = h;
+    return true;
+}
+
+// New line after lnptr adopting `length` bytes written at the top; on failure
+// `full` is set and nothing changes.
+void allocln(int32_t object, int32_t length) { (void)alloclnok(object, length); }
+
+void linkphys() {
+    LINE *l = cc().lnptr;
+    l->nextphys = nullptr;
+    lastphys->nextphys = l;
+    lastphys = l;
+}
+
+void insline() {
+    if (!alloclnok(K_EMPTY, 0)) return;
+    makeobject();
+    cc().edited = 1;
+    redisplay = RD_TOEND;
+    mwd();
+}
+
+// Views 1 and 2 make an empty record, view 4 a picture; a picture keeps a place of
+// length 0 at the top so that every non-empty kind stays on the physical chain.
+void makeobject() {
+    COREFILE &f = cc();
+    LINE *l = f.lnptr;
+    if (l->object != K_EMPTY) return;
+    if (f.viewtype == 1 || f.viewtype == 2) {
+        for (int n = 0; n < numfields && caddok('|'); n++) {
+        }
+        if (f.lnptr->object == K_TEXT) f.lnptr->object = K_RECORD;
+    } else if (f.viewtype == 4) {
+        l->object = K_PICTURE;
+        l->index = avail;
+        linkphys();
+    }
+}
+
+void removeline() {
+    COREFILE &f = cc();
+    LINE *l = f.lnptr;
+    delstar();
+    l->up->down = l->down;
+    l->down->up = l->up;
+    f.charcount -= l->length;
+    f.lncount--;
+    if (l->object == K_EMPTY) {
+        freehdr(l);
+        return;
+    }
+    memset(textbase + l->index, FREEBYTE, size_t(l->length));
+    l->object = K_DEAD;
+}
+
+// The walk is bounded by the corefile's size: a line pointer that no longer lies in
+// the list (a stale window top or mark) gives DISTFAR instead of looping for ever.
+int distance(LINE *l1, LINE *l2) {
+    LINE *l = l1;
+    int limit = cc().lncount + 1;
+    for (int n = 0; n <= limit && l; n++) {
+        if (l == l2) return n;
+        l = l->down;
+    }
+    return DISTFAR;
+}
+
+int64_t curptr() { return cc().lnptr->index + cc().curcol - 1; }
+int64_t endptr() { return cc().lnptr->index + cc().lnptr->length; }
+
+// A line may grow in place into the byte at its end only when that byte is free and
+// no live line's text begins there (an emptied line keeps its place at such a byte).
+static bool cangrow(const LINE *l) {
+    int64_t e = l->index + l->length;
+    if (e >= ARENASIZE || textbase[e] != FREEBYTE) return false;
+    for (const LINE *n = l->nextphys; n; n = n->nextphys)
+        if (n->object != K_DEAD) return n->index > e;
+    return true;
+}
+
+bool shiftlineok(int64_t extra) {
+    COREFILE &f = cc();
+    LINE *old = f.lnptr;
+    if (old->object == K_EMPTY || old->object == K_DEAD) return true;
+    if (avail + old->length + extra > ARENASIZE) {
+        full = 1;
+        return false;
+    }
+    LINE *n = allochdr();
+    if (!n) return false;
+    n->up = old->up;
+    n->down = old->down;
+    old->up->down = n;
+    old->down->up = n;
+    n->object = old->object;
+    n->length = old->length;
+    n->linekey = old->linekey;
+    n->index = avail;
+    memcpy(textbase + avail, textbase + old->index, size_t(old->length));
+    memset(textbase + old->index, FREEBYTE, size_t(old->length));
+    avail += old->length;
+    old->object = K_DEAD;
+    f.lnptr = n;
+    linkphys();
+    if (f.disln == old) f.disln = n;
+    if (f.starA == old) f.starA = n;
+    if (f.starB == old) f.starB = n;
+    return true;
+}
+
+// Move the current line to the top; on failure `full` is set and the line stays.
+void shiftline() { (void)shiftlineok(0); }
+
+bool caddok(unsigned char chr) {
+    COREFILE &f = cc();
+    LINE *l = f.lnptr;
+    if (chr == FREEBYTE) chr = SUBBYTE;
+    if (l->object == K_EMPTY) {
+        if (avail >= ARENASIZE) {
+            full = 1;
+            return false;
+        }
+        l->index = avail;
+        l->object = K_TEXT;
+        linkphys();
+    } else if (l != lastphys && !cangrow(l)) {
+        if (!shiftlineok(1)) return false;
+        l = f.lnptr;
+    }
+    int64_t e = l->index + l->length;
+    if (e >= ARENASIZE) {
+        full = 1;
+        return false;
+    }
+    textbase[e] = chr;
+    l->length++;
+    f.charcount++;
+    if (e == avail) avail++;
+    return true;
+}
+
+// Append one byte (never 255) to the current line; on failure `full` is set.
+void cadd(unsigned char chr) { (void)caddok(chr); }
+
+// Open num bytes at the cursor: the tail moves right over the num bytes just appended.
+void cinsert(int num) {
+    LINE *l = cc().lnptr;
+    int from = cc().curcol - 1;
+    int tail = l->length - num - from;
+    if (num <= 0 || from < 0 || tail <= 0) return;
+    unsigned char *p = textbase + l->index + from;
+    memmove(p + num, p, size_t(tail));
+}
+
+void cremove(int num) {
+    COREFILE &f = cc();
+    LINE *l = f.lnptr;
+    int from = f.curcol - 1;
+    if (from < 0 || from >= l->length || num <= 0) return;
+    if (num > l->length - from) num = l->length - from;
+    unsigned char *p = textbase + l->index + from;
+    for (int n = 0; n < num; n++)
+        savechar(p[n]);
+    memmove(p, p + num, size_t(l->length - from - num));
+    memset(textbase + l->index + l->length - num, FREEBYTE, size_t(num));
+    l->length -= num;
+    f.charcount -= num;
+}
+
+void extline() {
+    COREFILE &f = cc();
+    while (f.curcol > f.lnptr->length)
+        if (!caddok(' ')) return;
+}
+
+void detrline() {
+    COREFILE &f = cc();
+    LINE *l = f.lnptr;
+    while (l->length > 0 && textbase[l->index + l->length - 1] == ' ') {
+        textbase[l->index + l->length - 1] = FREEBYTE;
+        l->length--;
+        f.charcount--;
+    }
+}
+
+int findnb() {
+    LINE *l = cc().lnptr;
+    for (int n = 0; n < l->length; n++)
+        if (textbase[l->index + n] != ' ') return n + 1;
+    return 0;
+}
+
+// Bytes from the cursor up to the next "|" (or the line's end).
+static int fieldrest() {
+    LINE *l = cc().lnptr;
+    int n = 0;
+    for (int c = cc().curcol - 1; c >= 0 && c < l->length && textbase[l->index + c] != '|'; c++)
+        n++;
+    return n;
+}
+
+void erasefield() {
+    int n = fieldrest();
+    if (n > 0) cremove(n);
+}
+
+// The field's bytes from the cursor move one place right; its last byte is lost.
+void rctrunc() {
+    int n = fieldrest();
+    if (n < 2) return;
+    unsigned char *p = textbase + curptr();
+    memmove(p + 1, p, size_t(n - 1));
+}
+
+int locatefield(LINE *line, int n) {
+    int off = 0;
+    for (int bars = 1; bars < n; bars++) {
+        while (off < line->length && textbase[line->index + off] != '|')
+            off++;
+        if (off >= line->length) return line->length;
+        off++;
+    }
+    return off;
+}
