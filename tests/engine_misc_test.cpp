@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 #include "corutils.h"
+#include "display.h"
+#include "linutils.h"
 #include "misc.h"
 #include "pending.h"
 
@@ -131,4 +133,43 @@ TEST(EngineHelpers, CopiesAndNumbers) {
     char buf[4];
     bcopy_str(buf, "abcdef", sizeof buf);
     EXPECT_STREQ(buf, "abc");
+}
+
+TEST_F(EngineMisc, LinesLandAtTheEndOfTheirCorefile) {
+    corenum = 1;
+    redisplay = RD_NONE;
+    v_printf(LOGCORE, "one %d", 1);
+    v_printf(LOGCORE, "two");
+    EXPECT_EQ(corelines(LOGCORE), (std::vector<std::string>{"", "one 1", "two"}));
+    EXPECT_EQ(corenum, 1);
+    EXPECT_EQ(core[LOGCORE].lnptr, core[LOGCORE].header->up);
+    EXPECT_EQ(core[LOGCORE].curcol, 1);
+    EXPECT_EQ(redisplay, RD_NONE);
+    v_printf(1, "shown");
+    EXPECT_EQ(redisplay, RD_ALL);
+    // A long log scrolls the window to its newest line.
+    for (int i = 0; i < 40; i++)
+        v_printf(LOGCORE, "line %d", i);
+    EXPECT_LE(distance(core[LOGCORE].disln, core[LOGCORE].lnptr), windowend - windowtop);
+}
+
+TEST_F(EngineMisc, FullStoreDropsLinesAndStopsBulkOutput) {
+    std::string big(VLINEMAX - 1, 'b');
+    int added = 0;
+    while (added < 4000 && v_printf(5, "%s", big.c_str()))
+        added++;
+    EXPECT_LT(added, 4000);
+    EXPECT_EQ(v_full, 1);
+    EXPECT_LE(avail, hiaddr);
+    EXPECT_EQ(int(corelines(5).size()), added + 1);
+
+    // A token listing stops at the first dropped line instead of running on.
+    std::string many;
+    for (int i = 0; i < 1000; i++)
+        many += "w ";
+    strcpy(curfile, write("many", many).c_str());
+    testinput();
+    EXPECT_EQ(fsptr, -1);
+    EXPECT_LT(corelines(LOGCORE).size(), 1000u);
+    EXPECT_LE(avail, hiaddr);
 }

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "corutils.h"
 #include "input_base.h"
+#include "kelutils.h"
+#include "store_check.h"
 #include "nembo.h"
 
 class EngineTest : public ::testing::Test {
@@ -24,6 +27,7 @@ class EngineTest : public ::testing::Test {
     std::filesystem::path dir;
 
     void SetUp() override {
+        resetstore();
         lines.clear();
         v_tap = tap;
         v_full = 0;
@@ -34,6 +38,7 @@ class EngineTest : public ::testing::Test {
         dir = tmpl;
     }
     void TearDown() override {
+        EXPECT_EQ(checkstore(), "");
         closeall();
         v_tap = nullptr;
         std::filesystem::remove_all(dir);
@@ -49,6 +54,13 @@ class EngineTest : public ::testing::Test {
         std::vector<std::string> out;
         for (const Line &l : lines)
             if (l.corefile == cr) out.push_back(l.text);
+        return out;
+    }
+    // The texts of corefile cr's lines as the store holds them.
+    static std::vector<std::string> corelines(int cr) {
+        std::vector<std::string> out;
+        for (LINE *l = core[cr].header->down; l != core[cr].header; l = l->down)
+            out.push_back(std::string((const char *)textbase + l->index, size_t(l->length)));
         return out;
     }
     static int count(const std::string &text) {
