@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include "misc.h"
 #include "nembo.h"
 #include "pending.h"
@@ -217,6 +218,18 @@ void closeall() {
     init_token_queue();
 }
 
+// Open a rule file for reading: regular files only, so that a device or a pipe named
+// in a rule file cannot feed the reader for ever.
+static FILE *openrule(const char *name) {
+    FILE *f = fopen(name, "rb");
+    struct stat st;
+    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
+        fclose(f);
+        f = nullptr;
+    }
+    return f;
+}
+
 static macrodef *findmacro(const char *name) {
     for (macrodef *m = macrodict; m; m = m->another)
         if (strcmp(m->name, name) == 0) return m;
@@ -300,7 +313,7 @@ static int include(int endc) {
         includefail("inclusion depth too great ", name);
         return took;
     }
-    FILE *f = fopen(name, "rb");
+    FILE *f = openrule(name);
     if (!f) {
         includefail("unable to open file: ", name);
         return took;
@@ -477,7 +490,7 @@ int openfile(const char *fn, int lfr) {
     iptr = 0;
     identbuf[0] = 0;
     lfret = lfr;
-    FILE *f = fn ? fopen(fn, "rb") : nullptr;
+    FILE *f = fn ? openrule(fn) : nullptr;
     if (f == nullptr) {
         v_err("unable to open file: ", fn ? fn : "", "");
         v_stat = 1;

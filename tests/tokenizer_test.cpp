@@ -164,6 +164,7 @@ TEST_F(Tokenizer, IncludeFailuresAreReportedAndReadingGoesOn) {
         {"%include \"abc", {}, "abc", 0},              // no closing quote before the end
         {"%INCLUDE abc\nz", {"identifier: z"}, "", 1}, // no quote on the line
         {"%INCLUDE\n\"q\"", {"quote", "char 'q'", "quote"}, "", 1},
+        {"%INCLUDE \"/dev/zero\" x", {"identifier: x"}, "/dev/zero", 0}, // not a plain file
     };
     for (auto &c : cases) {
         lines.clear();
