@@ -3,6 +3,7 @@
 #   ./build.sh start [file]  build, then start the editor (on examples/welcome.txt by default)
 #   ./build.sh test          build everything and run every test
 #   ./build.sh asan          build and run the tests with AddressSanitizer and UBSan
+#   ./build.sh fuzz [secs]   fuzz the engine's rule-file readers for a bounded time (clang)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -30,6 +31,7 @@ configure() {
 }
 
 cmd=${1:-test}
+[ "$cmd" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 install_missing
 case "$cmd" in
 start)
@@ -47,8 +49,15 @@ asan)
     ninja -C build-asan
     ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j2
     ;;
+fuzz)
+    CC=clang CXX=clang++ configure build-fuzz -DKEL_FUZZ=ON -DKEL_BENCH=OFF
+    ninja -C build-fuzz engine_fuzz
+    mkdir -p build-fuzz/corpus
+    build-fuzz/fuzz/engine_fuzz -max_total_time="${2:-60}" -max_len=4096 -timeout=10 \
+        build-fuzz/corpus tests/fuzz_corpus
+    ;;
 *)
-    echo "usage: $0 start [file] | test | asan" >&2
+    echo "usage: $0 start [file] | test | asan | fuzz [secs]" >&2
     exit 2
     ;;
 esac

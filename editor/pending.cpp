@@ -335,3 +335,18 @@ PENDING void update() { cmdunavail(); }
 PENDING char unified[NCAPTURES][CAPTURELEN];
 PENDING int unify(const char *pattern, long sindex, int pterm, int slen) { return 0; }
 PENDING void copywild() {}
+PENDING char picstring[NAMELEN + 1];
+PENDING void dump_syntax() {}
+PENDING void clear_mrules() {}
+PENDING void init_mrules() {}
+PENDING void clear_tables() {}
+PENDING void clear_terminals() {}
+PENDING void clearlexicon() {}
+PENDING void clear_phon_tables() {}
+PENDING void clear_mrdata() {}
+PENDING void clear_tag_tables() {}
+PENDING void purge_lt_rules() {}
+PENDING void initialize_lt_rules() {}
+PENDING void clear_GP() {}
+PENDING void add_built_in() {}
+PENDING int MState = 0;

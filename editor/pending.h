@@ -128,3 +128,23 @@ constexpr int CAPTURELEN = 200;
 extern char unified[NCAPTURES][CAPTURELEN];
 int unify(const char *pattern, long sindex, int pterm, int slen); // 1 when the text matches
 void copywild(); // fill the captures after a successful pattern find
+// getparam: the engine file-name string (qualifier "A")
+extern char picstring[NAMELEN + 1];
+
+// engine readers' remove and initialise actions, owned by the Parts that read each kind
+void dump_syntax();
+void clear_mrules();
+void init_mrules();
+void clear_tables();
+void clear_terminals();
+void clearlexicon();
+void clear_phon_tables();
+void clear_mrdata();
+void clear_tag_tables();
+void purge_lt_rules();
+void initialize_lt_rules();
+void clear_GP();
+void add_built_in(); // register the built-in transformations
+
+// morphology: evaluation mode (1 while a lexical transformation rule applies)
+extern int MState;
