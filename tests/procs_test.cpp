@@ -2,6 +2,7 @@
 // its captures, ASK, the silent switch and keystroke files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -520,27 +521,41 @@ TEST_F(Procs, KeystrokeFilesOfAnySize) {
     EXPECT_EQ(std::string(mrgbufptr), want);
 }
 
+// Play the keystroke stack as the main loop would, running the command loop on
+// the command key; the characters typed.
+std::string playeditor() {
+    std::string typed;
+    for (int i = 0; i < 10000; i++) {
+        fetchchar();
+        if (kbdeof) break;
+        if (type >= 2 && type <= 4) typed += holdch;
+        if (type == 21) prcmnd();
+    }
+    return typed;
+}
+
 TEST_F(Procs, ProcedureCallsAnotherAndContinues) {
     Folder dir;
     dir.write("inner", "~{M}~in~{$}2{<^}~i~{>%}~\n");
     dir.write("outer", "~{M}~before~{C}~pr" + dir.file("inner") + "~{M}~after");
     snprintf(curfile, sizeof curfile, "%s", dir.file("outer").c_str());
     settext({""});
-    mode = 2;
     loadfile();
-    // The outer procedure starts in the text (return first leaves command mode
-    // when played under the command loop; here the return is just read).
-    std::string typed;
-    for (int i = 0; i < 1000; i++) {
-        fetchchar();
-        if (kbdeof) break;
-        if (type >= 2 && type <= 4) typed += holdch;
-        if (type == 21) { // the command key: run the command loop as the editor does
-            prcmnd();
-            continue;
-        }
-    }
-    EXPECT_EQ(typed, "beforeiniiafter");
+    EXPECT_EQ(playeditor(), "beforeiniiafter");
+}
+
+TEST_F(Procs, ProcedureCallingItselfStopsWhenTheStackIsFull) {
+    Folder dir;
+    dir.write("self", "~{M}~x~{C}~pr" + dir.file("self") + "~{M}~y");
+    snprintf(curfile, sizeof curfile, "%s", dir.file("self").c_str());
+    settext({""});
+    loadfile();
+    std::string typed = playeditor();
+    // Ten copies fit on the stack; the eleventh call is dropped, and the rest of
+    // the caller is then read in command mode, as keys after any command are.
+    EXPECT_EQ(std::count(typed.begin(), typed.end(), 'x'), FNSTACK) << typed;
+    EXPECT_EQ(typed.substr(0, FNSTACK), std::string(FNSTACK, 'x'));
+    EXPECT_EQ(fnptr, 0);
 }
 
 } // namespace
