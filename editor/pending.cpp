@@ -13,6 +13,9 @@
 #include "terminal.h"
 #include "sys_linux.h"
 #include "syshandler.h"
+#include "globals.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #define PENDING __attribute__((weak))
@@ -271,7 +274,21 @@ PENDING std::array<char, NTABS> tabs = {
     0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
 PENDING int fetchstyle = 1, octflag = 0, lfonly = 1;
 PENDING int hyphlevel = 0, jmode = 0;
-PENDING void fpr() { cmdunavail(); }
+// The read check, until the file module brings its own: procedures need it.
+PENDING void fpr() {
+    if (curfile[0] == 0) {
+        diserr("Empty filename");
+        del = 2;
+        return;
+    }
+    int fd = open(curfile, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        diserr("File not found (or no read permission)");
+        del = 2;
+        return;
+    }
+    close(fd);
+}
 PENDING void fpw() { cmdunavail(); }
 PENDING void faw() { cmdunavail(); }
 PENDING void fpx() { cmdunavail(); }
@@ -350,3 +367,4 @@ PENDING void initialize_lt_rules() {}
 PENDING void clear_GP() {}
 PENDING void add_built_in() {}
 PENDING int MState = 0;
+PENDING void askreply(const char *text) {}

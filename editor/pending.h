@@ -6,6 +6,7 @@
 #include "cursors.h"
 #include "getparam.h"
 #include "tabs.h"
+#include "proc.h" // the capture sizes
 
 // stars: block marks
 void delstar(); // adjust the block marks before lnptr is removed
@@ -123,8 +124,6 @@ void newname();
 void update();
 
 // procedures: the wild-card matcher of the pattern find and its captures
-constexpr int NCAPTURES = 22;  // captures 1 to 21; entry 0 stays empty
-constexpr int CAPTURELEN = 200;
 extern char unified[NCAPTURES][CAPTURELEN];
 int unify(const char *pattern, long sindex, int pterm, int slen); // 1 when the text matches
 void copywild(); // fill the captures after a successful pattern find
@@ -148,3 +147,7 @@ void add_built_in(); // register the built-in transformations
 
 // morphology: evaluation mode (1 while a lexical transformation rule applies)
 extern int MState;
+
+// driver program: write an ASK answer on the running driver's input and flush;
+// nothing when no driver runs
+void askreply(const char *text);

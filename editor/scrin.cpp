@@ -144,6 +144,8 @@ int fnptr = 0;
 char fn[NFKEYS][FKEYLEN + 1];
 int kbdeof = 0;
 int (*keysource)() = kelgetc;
+static unsigned long fnserial = 0; // serial of the last string pushed
+constexpr size_t FNKEEP = 4096;    // a popped entry keeps storage up to this size for reuse
 
 void defkeys() { memcpy(intran, defintran, sizeof intran); }
 
@@ -153,10 +155,16 @@ void pushfn(const char *text) {
     e.keyboard = (text == nullptr);
     e.text.assign(text ? text : ""); // the stack's own copy; reuses the entry's storage
     e.pos = 0;
+    e.serial = ++fnserial;
 }
 
 void fndrop() {
-    if (fnptr > 0) fnstack[fnptr--].text.clear();
+    if (fnptr == 0) return;
+    std::string &t = fnstack[fnptr--].text;
+    if (t.capacity() > FNKEEP)
+        std::string().swap(t); // a procedure's copy is released with its entry
+    else
+        t.clear();
 }
 
 void fnreset() {

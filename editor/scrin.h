@@ -25,6 +25,7 @@ struct fnentry {
     std::string text; // the keystroke string (unused for the keyboard marker)
     size_t pos;       // next byte to read
     bool keyboard;    // the keyboard marker: read the keyboard while on top
+    unsigned long serial; // distinct for every push: tells one stacked string from another
 };
 
 extern int intran[NINTRAN];                       // key index to operation code
