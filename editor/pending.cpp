@@ -335,3 +335,4 @@ PENDING void update() { cmdunavail(); }
 PENDING char unified[NCAPTURES][CAPTURELEN];
 PENDING int unify(const char *pattern, long sindex, int pterm, int slen) { return 0; }
 PENDING void copywild() {}
+PENDING int recchk(int first) { return 1; }

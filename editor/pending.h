@@ -128,3 +128,7 @@ constexpr int CAPTURELEN = 200;
 extern char unified[NCAPTURES][CAPTURELEN];
 int unify(const char *pattern, long sindex, int pterm, int slen); // 1 when the text matches
 void copywild(); // fill the captures after a successful pattern find
+
+// find: the record check typed with a file read (recboolcheck), applied to the record
+// line lnptr; first is 1 for the first record line of the read. 1 keeps the line.
+int recchk(int first);
