@@ -70,6 +70,7 @@ void setsig() {
         sigaddset(&sa.sa_mask, s);
     for (int s : handled)
         sigaction(s, &sa, nullptr);
+    signal(SIGXFSZ, SIG_IGN); // a write past the file-size limit fails; it does not end kel
 }
 
 void setfpehook(void (*hook)(int)) {
