@@ -289,6 +289,17 @@ TEST_F(FileTest, AReadErrorIsATruncation) {
     EXPECT_EQ(lines(), (std::vector<Line>{{5, ""}}));
 }
 
+TEST_F(FileTest, AFifoWithoutAWriterNeverBlocks) {
+    ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
+    params(at("fifo"));
+    fpr();
+    EXPECT_NE(del, 2);
+    fetchfile();
+    EXPECT_EQ(lines(), (std::vector<Line>{{5, ""}}));
+    fpw(); // no reader: refused rather than waiting for one
+    EXPECT_EQ(del, 2);
+}
+
 TEST_F(FileTest, SavedFilesMatchWhatWasReadByteForByte) {
     const std::vector<std::string> files = {
         "plain\n\\rrec|a|\n\\mmath\n\\hh\n\\aa\n\\l\n\\label{eq}\n\\x\n\\\n\n\x01\xe9 end\n",
