@@ -368,3 +368,4 @@ PENDING void clear_GP() {}
 PENDING void add_built_in() {}
 PENDING int MState = 0;
 PENDING void askreply(const char *text) {}
+PENDING int recchk(int first) { return 1; }

@@ -151,3 +151,7 @@ extern int MState;
 // driver program: write an ASK answer on the running driver's input and flush;
 // nothing when no driver runs
 void askreply(const char *text);
+
+// find: the record check typed with a file read (recboolcheck), applied to the record
+// line lnptr; first is 1 for the first record line of the read. 1 keeps the line.
+int recchk(int first);

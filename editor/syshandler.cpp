@@ -13,6 +13,7 @@
 
 #include "corutils.h"
 #include "display.h"
+#include "file.h"
 #include "linutils.h"
 #include "pending.h"
 #include "scrin.h"
@@ -69,6 +70,7 @@ void setsig() {
         sigaddset(&sa.sa_mask, s);
     for (int s : handled)
         sigaction(s, &sa, nullptr);
+    signal(SIGXFSZ, SIG_IGN); // a write past the file-size limit fails; it does not end kel
 }
 
 void setfpehook(void (*hook)(int)) {
@@ -146,9 +148,15 @@ static void resume() {
     forcedredraw();
 }
 
-// SIGTERM or SIGHUP: the terminal back as it was found, then end as the signal asks.
+// SIGTERM or SIGHUP: edited corefiles written aside, the terminal back as it was
+// found, where the copies are, then the end the signal asks for.
 static void terminate(int sig) {
+    const char *where = saveaside();
     reseterm();
+    if (where) {
+        ssize_t r = write(STDOUT_FILENO, where, strlen(where));
+        (void)r;
+    }
     signal(sig, SIG_DFL);
     raise(sig);
     _exit(128 + sig);

@@ -1,0 +1,52 @@
+// Text files and corefiles: the file checks of the file commands, the line reader
+// and the line writer, and FETCH, INSERT, APPEND, SAVE, OVERWRITE and JOIN.
+//
+// A file line becomes one line of the store, built at the top of the arena by direct
+// append. Line-kind markers at the start of a line ("\r" record, "\m" math, "\h" and
+// "\a" kept kinds, "\l" alone a picture) set the kind and are written back with it.
+// Writing a file never leaves it truncated: the text goes to a temporary file in the
+// same folder, which then replaces the file with its mode.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <sys/stat.h>
+
+extern FILE *fptr;            // the open file of the current transfer
+extern int ioerr;             // 0 going on, 1 truncated or failed, 2 end of file, 3 bad picture
+extern int linetype;          // kind of the line just read
+extern int fetchstyle;        // 1 line-kind markers recognised, 2 every line is text
+extern int octflag;           // 0 tabs expanded when reading, 1 kept as they are
+extern int lfonly;            // 1 lines end in a line feed only, 0 in CR LF
+extern struct stat fstat_buf; // status read by getfstat
+extern int f_mode;            // its mode
+
+// The checkers: a message and `del` 2 when the file cannot serve the command.
+void fpr();     // can be read
+void fprs();    // can be read, without a message
+void fpw();     // exists and can be written (never truncated by the test)
+void faw();     // a new file can be created; it is left in place, empty
+void fpx();     // a regular file its owner may execute
+int getfstat(); // status of curfile into fstat_buf and f_mode; 1 on success
+
+// Reading.
+int64_t gline(); // one file line at the top of the arena; returns its end offset
+void skipline(); // read and drop one file line
+void gfile();    // the read loop over the line range param[2] .. param[3]
+void getfile();  // gfile, then report truncation
+extern int (*recordcheck)(int first); // the record check of a read: recchk (tests replace it)
+void fetchfile();                     // FETCH
+void insrtfile();                     // INSERT
+void appendfile();                    // APPEND
+
+// Writing.
+void putl();         // the current line's characters and the line end, to fptr
+void pline();        // the current line with its marker
+void pfile();        // the line range of the current corefile to fptr
+void savefile();     // SAVE
+void ovrwritefile(); // OVERWRITE
+void join();         // JOIN
+
+// Write every edited corefile aside (name.save, or kel-core<N>.save when unnamed)
+// before the editor is ended by a signal; returns the exit message, or null when
+// nothing was edited.
+const char *saveaside();
