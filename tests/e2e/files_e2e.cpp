@@ -18,8 +18,8 @@ const std::string CMD = ctrl('c'); // the command key
 // kel started in dir with the given arguments, its first screen drawn.
 struct Kel {
     PtyScreen pty;
-    Kel(const TempDir &dir, std::vector<std::string> args)
-        : pty({.args = std::move(args), .cwd = dir.path(), .rows = 24, .cols = 80}) {}
+    Kel(const TempDir &dir, std::vector<std::string> args, uid_t uid = 0)
+        : pty({.args = std::move(args), .cwd = dir.path(), .rows = 24, .cols = 80, .uid = uid}) {}
     bool ready() { return pty.waitFor("Expecting") && pty.settle(); }
     // Keys typed, then wait for the program to go quiet.
     bool keys(const std::string &k) {
@@ -106,16 +106,35 @@ TEST(Files, AFailingWriteKeepsTheFileAndTheUnsavedMark) {
     EXPECT_EQ(dir.read("doc.txt"), big);
 }
 
+// True when every folder above the editor's binary lets other users through.
+static bool othersreachbinary() {
+    std::string path = KEL_BINARY;
+    for (size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0;
+         slash = path.rfind('/', slash - 1)) {
+        struct stat st;
+        if (stat(path.substr(0, slash).c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) return false;
+    }
+    return true;
+}
+
 TEST(Files, SaveIntoAReadOnlyFolderFailsAndLeavesTheFile) {
+    // Root writes into read-only folders, so as root the editor runs as an ordinary user.
+    const uid_t nobody = 65534;
+    const bool asroot = geteuid() == 0;
+    if (asroot && !othersreachbinary()) GTEST_SKIP() << "an ordinary user cannot reach the binary";
     TempDir dir;
     dir.write("doc.txt", "original\n");
+    if (asroot) {
+        ASSERT_EQ(chown(dir.path().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chown(dir.file("doc.txt").c_str(), nobody, nobody), 0);
+    }
     chmod(dir.file("doc.txt").c_str(), 0444);
     chmod(dir.path().c_str(), 0555);
-    if (access(dir.path().c_str(), W_OK) == 0) {
+    if (!asroot && access(dir.path().c_str(), W_OK) == 0) {
         chmod(dir.path().c_str(), 0700);
         GTEST_SKIP() << "this user writes into read-only folders";
     }
-    Kel k(dir, {"doc.txt"});
+    Kel k(dir, {"doc.txt"}, asroot ? nobody : 0);
     ASSERT_TRUE(k.ready()) << k.pty.text();
     ASSERT_TRUE(k.keys("\rchanged"));
     ASSERT_TRUE(k.keys(CMD + "sa"

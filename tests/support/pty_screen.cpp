@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -56,13 +57,18 @@ std::vector<char *> pointers(std::vector<std::string> &strings) {
 }
 
 // Child side after fork: default signals, the pty as controlling terminal, then exec.
-[[noreturn]] void execChild(int slave, const std::string &cwd, char **argv, char **envp) {
+[[noreturn]] void execChild(int slave, const std::string &cwd, uid_t uid, char **argv,
+                            char **envp) {
     for (int sig = 1; sig < NSIG; sig++)
         signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (login_tty(slave) < 0) _exit(127);
+    if (uid != 0 && geteuid() == 0 && (setgroups(0, nullptr) < 0 || setgid(uid) < 0 || setuid(uid) < 0)) {
+        dprintf(2, "pty_screen: cannot become user %d: %s\r\n", int(uid), strerror(errno));
+        _exit(127);
+    }
     if (!cwd.empty() && chdir(cwd.c_str()) < 0) {
         dprintf(2, "pty_screen: cannot enter %s: %s\r\n", cwd.c_str(), strerror(errno));
         _exit(127);
@@ -157,7 +163,7 @@ PtyScreen::PtyScreen(const Options &opts) : rows_(opts.rows), cols_(opts.cols) {
     }
     if (pid_ == 0) {
         close(master_);
-        execChild(slave_, opts.cwd, argv.data(), envp.data());
+        execChild(slave_, opts.cwd, opts.uid, argv.data(), envp.data());
     }
     pgid_ = pid_; // login_tty() makes the program lead its own session and group
 }

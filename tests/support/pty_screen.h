@@ -82,6 +82,7 @@ class PtyScreen {
         int cols = 80;
         std::vector<std::string> env{}; // extra "NAME=value" entries; "NAME" alone removes one
         bool utf8 = false;              // decode output as UTF-8 instead of Latin-1 bytes
+        uid_t uid = 0; // when started as root, run the program as this user (and group)
     };
     using Clock = std::chrono::steady_clock;
     using Ms = std::chrono::milliseconds;
