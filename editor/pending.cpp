@@ -335,3 +335,10 @@ PENDING void update() { cmdunavail(); }
 PENDING char unified[NCAPTURES][CAPTURELEN];
 PENDING int unify(const char *pattern, long sindex, int pterm, int slen) { return 0; }
 PENDING void copywild() {}
+
+// Declared in pending.h for the record checks.
+PENDING const char *mrgptr = nullptr;
+PENDING int mrglen = 0;
+PENDING int64_t mrgavail = 0;
+PENDING void merge() { mrgavail = avail; }
+PENDING int dijkstra(const char *eptr, int elen) { return 0; }

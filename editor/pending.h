@@ -128,3 +128,11 @@ constexpr int CAPTURELEN = 200;
 extern char unified[NCAPTURES][CAPTURELEN];
 int unify(const char *pattern, long sindex, int pterm, int slen); // 1 when the text matches
 void copywild(); // fill the captures after a successful pattern find
+
+// merger and calculator, for the record checks: merge a text with the fields of the
+// current line into the top of the arena (avail up to mrgavail), then evaluate it
+extern const char *mrgptr; // the text to merge
+extern int mrglen;         // its length
+extern int64_t mrgavail;   // end of the merged text
+void merge();
+int dijkstra(const char *eptr, int elen); // characters consumed; fperror set on an error
