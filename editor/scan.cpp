@@ -464,20 +464,24 @@ void resfind() {
     putresult();
 }
 
-void resnumber() {
+int countmatches() {
     setptr();
     int count = 0;
     if (scanunit == U_CHAR) {
         for (; fastsearch(); nextc())
             count++;
-    } else {
-        int64_t budget = cc().charcount + cc().lncount + 2;
-        for (int firstloop = 1; !atend() && budget-- > 0; firstloop = 0) {
-            count += basictest(firstloop) != 0;
-            moveoneunit();
-        }
+        return count;
     }
-    setresult(count);
+    int64_t budget = cc().charcount + cc().lncount + 2;
+    for (int firstloop = 1; !atend() && budget-- > 0; firstloop = 0) {
+        count += basictest(firstloop) != 0;
+        moveoneunit();
+    }
+    return count;
+}
+
+void resnumber() {
+    setresult(countmatches());
     putresult();
 }
 

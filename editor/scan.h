@@ -57,6 +57,7 @@ int match(const char *pattern); // 1 when the pattern matches at the character c
 int basictest(int firstloop);   // the test of the current unit at the character cursor
 int fastsearch();               // on to the next place where scanpattern matches; 0 at the end
 void moveoneunit();             // the character cursor one unit on
+int countmatches();             // units from the cursor to the end that pass the test
 
 // Unit movers of the character cursor; each stops at the end of the corefile.
 void nextwdend();   // forward to the next separator
