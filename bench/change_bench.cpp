@@ -18,8 +18,8 @@ constexpr size_t TEXTSIZE = 3500000;
 // A fixed English-like text of about 3.5 MB in lines of at most 72 characters.
 std::vector<std::string> maketext() {
     static const char *const words[] = {
-        "the", "cat", "sat", "on", "mat", "and", "then", "there", "was", "a", "dog",
-        "in", "other", "house", "of", "their", "garden", "where", "weather", "is", "fine.",
+        "the", "cat",   "sat",   "on", "mat",   "and",    "then",  "there",   "was", "a",     "dog",
+        "in",  "other", "house", "of", "their", "garden", "where", "weather", "is",  "fine.",
     };
     constexpr size_t NWORDS = sizeof words / sizeof words[0];
     std::vector<std::string> lines;

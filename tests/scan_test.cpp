@@ -14,6 +14,8 @@
 #include "linutils.h"
 #include "ops.h"
 #include "pending.h"
+#include "prcmnd.h"
+#include "commands.h"
 #include "scan.h"
 #include "store_check.h"
 #include "utilptr.h"
@@ -333,6 +335,20 @@ TEST_F(Scan, ChangeStopsWhenTheArenaIsFull) {
     EXPECT_NE(t.find('b'), std::string::npos);
     EXPECT_NE(t.find('a'), std::string::npos) << "replacing stopped before the end";
     EXPECT_LE(avail, ARENASIZE);
+}
+
+TEST_F(Scan, ChangeIsRefusedWhileTheStoreIsFull) {
+    settext({"ab ab"});
+    setpattern("ab");
+    snprintf(targetstring, sizeof targetstring, "xyz");
+    int row = 0;
+    while (strcmp(commands[row].name, "CHANGE") != 0)
+        row++;
+    full = 1;
+    runcmd(row); // "files full; command ignored", before any parameter is read
+    full = 0;
+    EXPECT_EQ(textof(1), (std::vector<std::string>{"ab ab"}));
+    EXPECT_EQ(keyfeedpos, 1u) << "only the message's answer was read";
 }
 
 // Three checks: field 1 is "x", field 2 is "abc...", field 3 is "q".
