@@ -378,6 +378,30 @@ TEST_F(Scan, CheckPatternsSelectRecordsByTheirChecks) {
     cc().viewtype = 0;
 }
 
+// In the text view the field ring slides one word per unit: field 1 is the word at
+// the place tested, field 2 the word after it, over line ends.
+TEST_F(Scan, CheckModeSlidesOverWords) {
+    settextin(CHECKCORE, {"$#1=gam", "$#2=del"});
+    settext({"alpha beta gamma", "delta"});
+    setpattern("11", U_CHECK);
+    find();
+    EXPECT_EQ(where(), (std::pair{1, 12}));
+    setpattern("10", U_CHECK);
+    go(1, 1);
+    find();
+    EXPECT_EQ(where(), (std::pair{1, 1})) << "gamma is followed by delta: nothing passes";
+}
+
+TEST_F(Scan, RecordUnitFindsRecordLinesOnly) {
+    settext({"x|abc|", "x|abd|", "x|abc|"});
+    lineat(1)->object = K_TEXT;
+    lineat(2)->object = K_RECORD;
+    lineat(3)->object = K_RECORD;
+    setpattern("$#2=abc", U_REC);
+    find();
+    EXPECT_EQ(where(), (std::pair{3, 1})) << "line 1 is text, line 2 has abd";
+}
+
 TEST_F(Scan, RecordStringTests) {
     settext({"abc|def|ghi|"});
     cc().lnptr->object = K_RECORD;
