@@ -155,3 +155,11 @@ void askreply(const char *text);
 // find: the record check typed with a file read (recboolcheck), applied to the record
 // line lnptr; first is 1 for the first record line of the read. 1 keeps the line.
 int recchk(int first);
+
+// merger and calculator, for the record checks: merge a text with the fields of the
+// current line into the top of the arena (avail up to mrgavail), then evaluate it
+extern const char *mrgptr; // the text to merge
+extern int mrglen;         // its length
+extern int64_t mrgavail;   // end of the merged text
+void merge();
+int dijkstra(const char *eptr, int elen); // characters consumed; fperror set on an error
