@@ -41,8 +41,8 @@ seconds() {
 t_sed=$(seconds sh -c 'sed -i "s/the/THE/g" sed.txt')
 t_vim=$(seconds vim -es -c '%s/the/THE/g' -c wq vim.txt)
 
-# The procedure types the commands in command mode; its line ends are carriage returns.
-printf 'FEkel.txt\rCHthe|THE\rOVkel.txt\rGO\r' >proc
+# The procedure types the commands in command mode; its line ends become returns.
+printf 'FEkel.txt\nCHthe|THE\nOVkel.txt\nGO\n' >proc
 t_kel=$(seconds timeout 60 script -qec "TERM=xterm $KEL -p proc" /dev/null)
 
 cmp -s sed.txt vim.txt || echo "vim and sed differ" >&2
