@@ -335,3 +335,38 @@ PENDING void update() { cmdunavail(); }
 PENDING char unified[NCAPTURES][CAPTURELEN];
 PENDING int unify(const char *pattern, long sindex, int pterm, int slen) { return 0; }
 PENDING void copywild() {}
+
+// Writing a corefile: a plain version until the file module takes its place.
+#include <cstdio>
+PENDING FILE *fptr = nullptr;
+PENDING int ioerr = 0;
+PENDING void pfile() {
+    int first = param[2], last = param[3];
+    if (first == 0 && last == 0) first = 1, last = 200000;
+    ioerr = 0;
+    detrfile();
+    const COREFILE &c = cc();
+    for (LINE *l = c.header->down; l != c.header && last > 0 && !ioerr; l = l->down) {
+        if (first <= 1 && l->object >= 0 && l->object != K_PICTURE) {
+            static const char marks[7][3] = {"", "\\r", "", "\\m", "\\h", "", "\\a"};
+            fputs(marks[l->object], fptr);
+            if (l->object != K_EMPTY && l->length > 0)
+                fwrite(textbase + l->index, 1, size_t(l->length), fptr);
+            fputs(lfonly == 1 ? "\n" : "\r\n", fptr);
+            if (ferror(fptr)) ioerr = 1;
+        }
+        first--, last--;
+    }
+}
+PENDING void putfile() {
+    fptr = fopen(curfile, "w");
+    if (!fptr) {
+        ioerr = 1;
+        diserr(" Write Failed ");
+        return;
+    }
+    pfile();
+    if (fclose(fptr) != 0) ioerr = 1;
+    fptr = nullptr;
+    if (ioerr == 1) diserr(" Write Failed ");
+}

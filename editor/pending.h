@@ -128,3 +128,10 @@ constexpr int CAPTURELEN = 200;
 extern char unified[NCAPTURES][CAPTURELEN];
 int unify(const char *pattern, long sindex, int pterm, int slen); // 1 when the text matches
 void copywild(); // fill the captures after a successful pattern find
+
+// files: writing a corefile's line range
+#include <cstdio>
+extern FILE *fptr; // the stream pfile writes to
+extern int ioerr;  // 0 none, 1 write or store error, 2 end of file
+void pfile();      // the current corefile's lines param[2] to param[3] to fptr
+void putfile();    // write the current corefile to curfile; " Write Failed " on error
