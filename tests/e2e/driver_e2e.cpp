@@ -63,7 +63,7 @@ TEST(Driver, DrivesTheEditorAndHearsBack) {
                "case $l in '$$$'*) break;; esac; done\n" +
                keys(SUSPEND + "SW0\r") + "\n" + "read b; echo \"resumed[$b]\" >> log\n" +
                keys("\r" + std::string(" and after") + KILLKEYS) + "\n" +
-               "read c; echo \"never[$c]\" >> log");
+               "read c && echo \"never[$c]\" >> log");
     PtyScreen kel({.args = {"-d", "drv"}, .cwd = dir.path()});
     ASSERT_TRUE(kel.waitUntil([&] {
         return dir.exists("emitted") && dir.read("emitted").find("$$$") != std::string::npos;
@@ -148,8 +148,7 @@ TEST(Driver, TheEndOfTheDriverReturnsTheKeyboard) {
         if (c.body)
             script(dir, "drv", c.body);
         else
-            dir.write("drv", "\x7f"
-                             "ELF garbage");
+            dir.write("drv", "#!/no/such/interpreter\n"); // passes the check, cannot start
         chmod(dir.file("drv").c_str(), 0755);
         PtyScreen kel({.args = {"-d", "drv"}, .cwd = dir.path()});
         ASSERT_TRUE(kel.waitFor("Core: ")) << kel.text();
