@@ -222,6 +222,7 @@ int progcheck() {
 }
 
 void killprog() {
+    reapchildren();
     if (keloutput) {
         progbroken = 1; // anything still buffered is dropped, not written
         fclose(keloutput);

@@ -116,6 +116,19 @@ TEST(Driver, OnlyAVoluntarySuspensionIsAcknowledged) {
     EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
 }
 
+// With a driver running, SHELL runs its command and goes straight back, asking for no key.
+TEST(Driver, ShellForADriverDoesNotPause) {
+    TempDir dir;
+    script(dir, "drv", keys("SHecho from-shell >out\r\rback" + KILLKEYS) + "\nexec cat >/dev/null");
+    PtyScreen kel({.args = {"-d", "drv"}, .cwd = dir.path()});
+    ASSERT_TRUE(kel.waitFor("back")) << kel.text();
+    ASSERT_TRUE(kel.settle());
+    EXPECT_EQ(dir.read("out"), "from-shell\n");
+    EXPECT_FALSE(kel.contains("Type [return] to continue"));
+    kel.type(CMD + "GO\r\r");
+    EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
+}
+
 // DIRECTORY lists through the shell, pauses for return, then redraws.
 TEST(Driver, DirectoryListsAndWaitsForReturn) {
     TempDir dir;
