@@ -10,8 +10,8 @@
 // input is non-blocking, a write waits at most `progstall` milliseconds for a
 // driver that does not read, and a failed write (the driver gone, or stuck)
 // only raises `progbroken`. The stream is never closed under a writer: the
-// main flow ends the driver at its next check (`progcheck`), or through the
-// broken-pipe flag that the signal handling acts on.
+// main flow ends the driver at its next check (`progcheck`). Writes to the
+// driver raise no broken-pipe signal.
 #include "dxio.h"
 
 #include <cerrno>
@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/types.h>
@@ -57,6 +58,26 @@ static int64_t nowms() {
     return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// One write to the driver with the broken-pipe signal held back: a driver that
+// has gone shows as EPIPE, and the signal that write raised is taken away again.
+static ssize_t quietwrite(int fd, const char *buf, size_t n) {
+    sigset_t pipeset, old, pending;
+    sigemptyset(&pipeset);
+    sigaddset(&pipeset, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeset, &old);
+    sigpending(&pending);
+    bool wasdue = sigismember(&pending, SIGPIPE); // one already due stays due
+    ssize_t w = write(fd, buf, n);
+    int err = errno;
+    if (w < 0 && err == EPIPE && !wasdue) {
+        struct timespec none = {0, 0};
+        sigtimedwait(&pipeset, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = err;
+    return w;
+}
+
 // Write of the stream `keloutput`: every byte goes out, or `progbroken` is set
 // and the rest is dropped. Waits for a full pipe at most `progstall` ms without
 // progress.
@@ -65,7 +86,7 @@ static ssize_t pipewrite(void *cookie, const char *buf, size_t n) {
     size_t done = 0;
     int64_t deadline = nowms() + progstall;
     while (done < n && !progbroken) {
-        ssize_t w = write(fd, buf + done, n - done);
+        ssize_t w = quietwrite(fd, buf + done, n - done);
         if (w > 0) {
             done += size_t(w);
             deadline = nowms() + progstall;

@@ -33,7 +33,6 @@ class Driver : public ::testing::Test {
     fs::path oldcwd, dir;
 
     void SetUp() override {
-        signal(SIGPIPE, SIG_IGN); // the editor's own handler only records it
         FakeTerm::install();
         resetkeys("");
         resetstore();
@@ -52,7 +51,6 @@ class Driver : public ::testing::Test {
         fs::current_path(oldcwd);
         fs::remove_all(dir);
         FakeTerm::restore();
-        signal(SIGPIPE, SIG_DFL);
     }
 
     // Starts the shell script `body` as the driver.
@@ -198,7 +196,8 @@ TEST_F(Driver, OnlyAVoluntarySuspensionIsAcknowledged) {
     EXPECT_EQ(progstate, 0);
 }
 
-// A driver that stops reading, or has gone, ends; the editor goes on.
+// A driver that stops reading, or has gone, ends; the editor goes on. The broken
+// pipe raises no signal (the default action would end this test program).
 TEST_F(Driver, AWriteThatCannotGoThroughEndsTheDriver) {
     progstall = 200;
     run("exec sleep 30"); // never reads
