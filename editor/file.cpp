@@ -473,9 +473,11 @@ void savefile() {
     wrote(ok, 1);
 }
 
+void putfile() { wrote(writeto(curfile, W_REPLACE), 1); }
+
 void ovrwritefile() {
     if (strcmp(curfile, cc().filname) != 0 && diserr(" Check name, not file fetched ") == 2) return;
-    wrote(writeto(curfile, W_REPLACE), 1);
+    putfile();
 }
 
 void join() { wrote(writeto(curfile, W_APPEND), 0); }

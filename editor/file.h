@@ -42,6 +42,7 @@ void appendfile();                    // APPEND
 void putl();         // the current line's characters and the line end, to fptr
 void pline();        // the current line with its marker
 void pfile();        // the line range of the current corefile to fptr
+void putfile();      // the line range over curfile, reported; the corefile then counts as saved
 void savefile();     // SAVE
 void ovrwritefile(); // OVERWRITE
 void join();         // JOIN

@@ -367,7 +367,6 @@ PENDING void initialize_lt_rules() {}
 PENDING void clear_GP() {}
 PENDING void add_built_in() {}
 PENDING int MState = 0;
-PENDING void askreply(const char *text) {}
 PENDING int recchk(int first) { return 1; }
 
 // Declared in pending.h for the record checks.
@@ -376,3 +375,4 @@ PENDING int mrglen = 0;
 PENDING int64_t mrgavail = 0;
 PENDING void merge() { mrgavail = avail; }
 PENDING int dijkstra(const char *eptr, int elen) { return 0; }
+

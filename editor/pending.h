@@ -148,9 +148,6 @@ void add_built_in(); // register the built-in transformations
 // morphology: evaluation mode (1 while a lexical transformation rule applies)
 extern int MState;
 
-// driver program: write an ASK answer on the running driver's input and flush;
-// nothing when no driver runs
-void askreply(const char *text);
 
 // find: the record check typed with a file read (recboolcheck), applied to the record
 // line lnptr; first is 1 for the first record line of the read. 1 keeps the line.
@@ -163,3 +160,4 @@ extern int mrglen;         // its length
 extern int64_t mrgavail;   // end of the merged text
 void merge();
 int dijkstra(const char *eptr, int elen); // characters consumed; fperror set on an error
+

@@ -10,6 +10,7 @@
 
 #include "cursors.h"
 #include "display.h"
+#include "dxio.h"
 #include "getparam.h"
 #include "globals.h"
 #include "linutils.h"
@@ -26,7 +27,6 @@ int loopptr = 0;
 char unified[NCAPTURES][CAPTURELEN];
 char patt[PATTLEN];
 int64_t matcharray[PATTLEN];
-int progtrans = 1;
 void (*askout)(const char *text) = askreply;
 
 int loadtype = 2;

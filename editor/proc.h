@@ -40,7 +40,6 @@ extern int loopptr;                         // number of open loops
 extern char unified[NCAPTURES][CAPTURELEN]; // captures of the last pattern find
 extern char patt[PATTLEN];                  // the pattern read by a pattern test
 extern int64_t matcharray[PATTLEN];         // arena offset matched by each pattern position
-extern int progtrans;                       // 1: ASK answers also go to the driver
 extern void (*askout)(const char *text);    // where ASK answers go (the driver's pipe)
 
 // Keystroke files: 1 record template, 2 procedure, 3 merge template.

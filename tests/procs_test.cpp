@@ -22,6 +22,7 @@
 #include "linutils.h"
 #include "pending.h"
 #include "prcmnd.h"
+#include "dxio.h"
 #include "proc.h"
 #include "store_check.h"
 #include "tabs.h"
