@@ -526,3 +526,25 @@ TEST_F(Commands, CommandRefusedWhileTheStoreIsFull) {
 }
 
 } // namespace
+
+namespace {
+
+// On a narrow terminal a large overlap asks for a window wider than the screen; the
+// window stays within the terminal and shifts sideways to follow the cursor.
+TEST(CommandsNarrow, WindowStaysWithinANarrowTerminal) {
+    TempDir dir;
+    PtyScreen kel({.cwd = dir.path(), .rows = 24, .cols = 40});
+    ASSERT_TRUE(kel.waitFor("Expecting Command")) << kel.text();
+    kel.type("ws70" + RET + "wi10|40" + RET + RET);
+    ASSERT_TRUE(kel.settle());
+    EXPECT_EQ(kel.row(8), rule(40)) << kel.text();
+    EXPECT_EQ(kel.row(9), "Expecting Typing");
+    kel.type(std::string(45, 'a'));
+    ASSERT_TRUE(kel.settle());
+    EXPECT_EQ(kel.row(9), "Expecting Typing") << kel.text();
+    EXPECT_EQ(kel.cursor(), (ScreenPos{2, 39}));
+    EXPECT_EQ(kel.row(2), "--" + std::string(37, 'a')) << "the window has shifted sideways";
+    EXPECT_EQ(kel.row(0).substr(17, 5), "   46");
+}
+
+} // namespace
