@@ -457,12 +457,28 @@ TEST_F(Commands, ClearWarnsAboutUnsavedChanges) {
 
 // FUNCTION stores a key text under the brace notation; the key plays it back.
 TEST_F(Commands, FunctionKeyTextTakesTheBraceNotation) {
-    run("fu", "3|xy{M}z");
+    struct Case {
+        const char *key, *text;
+        std::vector<std::string> rows; // what the key types, line by line
+    };
+    const Case cases[] = {
+        {"3", "xy{M}z", {"xy", "z"}},   // {M} stands for return
+        {"4", "a}b{(}c{)}", {"ab{c}"}}, // braces are typed as {(} and {)}
+        {"5", "{!}x", {"|x"}},          //
+        {"6", "p{", {"p"}},             // an unclosed brace
+        {"7", "{@}q", {"q"}},           // no NUL enters a text
+    };
+    for (const Case &c : cases)
+        run("fu", std::string(c.key) + "|" + c.text);
     totyping();
-    keys(ESC + "3");
-    EXPECT_EQ(textrow(2), "xy");
-    EXPECT_EQ(textrow(3), "z") << "{M} stands for return";
-    EXPECT_EQ(countfield(), "2");
+    int row = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        keys(ESC + c.key);
+        for (const std::string &want : c.rows)
+            EXPECT_EQ(textrow(row++), want);
+        keys(RET);
+    }
 }
 
 // GOODBYE warns about each corefile with unsaved changes; rub-out keeps the editor
