@@ -158,6 +158,45 @@ TEST_F(Commands, CompletesTheNameAndPromptsForEachParameter) {
     EXPECT_TRUE(kel->running());
 }
 
+// Each parameter type takes only its own keys: digits up to the qualifier, a "*" or
+// "-" only at the start of a field, nothing after a "*" in a file name or line number.
+TEST_F(Commands, EachParameterTypeTakesOnlyItsKeys) {
+    struct Case {
+        const char *letters, *typed, *shown;
+    };
+    const Case cases[] = {
+        {"fi", "87", "FIND 7"},                       // digit up to 7, one only
+        {"fi", "x|a b-*{", "FIND |a b-*{"},           // a string takes any key
+        {"di", "b1c", "DIRECTORY b"},                 // one letter
+        {"fe", "ab*c|*5|5*|", "FETCH abc|*|5|"},      // "*" first only, nothing after it
+        {"na", "a.b/c_d~e-f*g", "NAME a.b/c_d~e-fg"}, // the letter-class characters
+        {"po", "-5-*|-3*", "POSITION -5|-3"},         // "-" first only
+        {"ke", "1-2a|x3", "KEY 12|3"},                // digits only
+        {"ta", " ,5", "TAB 5"},                       //
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        keys(c.letters + std::string(c.typed));
+        EXPECT_EQ(cmdrow().substr(19), c.shown);
+        const std::string shown = c.shown;
+        keys(std::string(shown.size() - shown.find(' '), RUB[0]));
+        EXPECT_EQ(cmdrow(), "Expecting Command") << "every rub-out took one character back";
+    }
+}
+
+// A full redraw in the middle of a command puts the partly typed line back.
+TEST_F(Commands, RedrawKeepsThePartlyTypedCommand) {
+    keys("fenotes|3");
+    kel->resize(20, 70);
+    ASSERT_TRUE(kel->waitUntil([&] { return kel->row(18) == rule(70); })) << kel->text();
+    ASSERT_TRUE(kel->settle());
+    EXPECT_EQ(kel->row(19).substr(19), "FETCH notes|3") << kel->text();
+    keys(RUB + RUB + "|4");
+    EXPECT_EQ(kel->row(19).substr(19), "FETCH notes|4");
+    keys(std::string(8, RUB[0]));
+    EXPECT_EQ(kel->row(19), "Expecting Command");
+}
+
 // Name entry: rub-out at the second letter goes back to the first; an unknown name
 // rings the bell and is reported, and command mode goes on; return as the first key
 // leaves command mode, and the command key comes back to it.
