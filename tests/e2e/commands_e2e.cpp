@@ -473,6 +473,30 @@ TEST_F(Commands, WshiftRefusesTooLargeAnOverlap) {
     EXPECT_EQ(helprow(), rule());
 }
 
+// EDITOR OPTION 0 makes return in insert mode open a new line below the cursor's;
+// option 1 brings back the plain move to the next line.
+TEST_F(Commands, EditorOptionChangesTheReturnKey) {
+    struct Case {
+        const char *option, *count; // lines after return on line 1 in insert mode; 11 is no option
+    };
+    const Case cases[] = {{"0", "3"}, {"1", "3"}, {"0", "4"}, {"11", "5"}};
+    totyping();
+    typelines({"a", "b"});
+    keys(ctrl('w'));
+    ASSERT_EQ(promptword(), word("Insert"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.option);
+        tocommand();
+        run("ed", c.option);
+        run("po", "1|1");
+        keys(RET); // back to insert mode
+        ASSERT_EQ(promptword(), word("Insert"));
+        keys(RET);
+        EXPECT_EQ(countfield(), c.count);
+        EXPECT_EQ(linefield(), "2");
+    }
+}
+
 // A W command warns on the help line while the corefile has unsaved changes, until
 // its parameters are taken; CLEAR then empties the corefile.
 TEST_F(Commands, ClearWarnsAboutUnsavedChanges) {
