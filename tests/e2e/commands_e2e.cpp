@@ -172,7 +172,7 @@ TEST_F(Commands, EachParameterTypeTakesOnlyItsKeys) {
         {"na", "a.b/c_d~e-f*g", "NAME a.b/c_d~e-fg"}, // the letter-class characters
         {"po", "-5-*|-3*", "POSITION -5|-3"},         // "-" first only
         {"ke", "1-2a|x3", "KEY 12|3"},                // digits only
-        {"ta", " ,5", "TAB 5"},                       //
+        {"ta", " ,5\x06\x03\x1b[A", "TAB 5"},         // edit keys are ignored here
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -574,12 +574,18 @@ TEST_F(Commands, GoodbyeWarnsAboutUnsavedCorefiles) {
     EXPECT_EQ(termiosDiff(kel->startModes(), kel->exitModes()), "");
 }
 
-TEST_F(Commands, GoodbyeWithNothingUnsavedEndsAtOnce) {
-    keys("go");
-    kel->type(RET);
-    ExitStatus st = kel->finish();
-    EXPECT_TRUE(st.exitedWith(0)) << st;
-    EXPECT_EQ(termiosDiff(kel->startModes(), kel->exitModes()), "");
+// GOODBYE and BYE end the editor at once when nothing is unsaved.
+TEST(CommandsEnd, GoodbyeAndByeWithNothingUnsavedEndAtOnce) {
+    for (const char *letters : {"go", "by"}) {
+        SCOPED_TRACE(letters);
+        TempDir dir;
+        PtyScreen kel({.cwd = dir.path(), .rows = ROWS, .cols = COLS});
+        ASSERT_TRUE(kel.waitFor("Expecting Command")) << kel.text();
+        kel.type(letters + RET);
+        ExitStatus st = kel.finish();
+        EXPECT_TRUE(st.exitedWith(0)) << st;
+        EXPECT_EQ(termiosDiff(kel.startModes(), kel.exitModes()), "");
+    }
 }
 
 // While the store is full a command marked for it is refused; the others still run.
