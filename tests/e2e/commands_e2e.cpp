@@ -463,14 +463,31 @@ TEST_F(Commands, KeyAndFontRefuseOutOfRangeValues) {
     EXPECT_EQ(countfield(), "2");
 }
 
-// WSHIFT refuses an overlap above 70.
-TEST_F(Commands, WshiftRefusesTooLargeAnOverlap) {
+// WSHIFT sets how many columns stay in view when the window shifts sideways (0 counts
+// as 1) and refuses an overlap above 70.
+TEST_F(Commands, WshiftSetsTheSidewaysOverlap) {
+    struct Case {
+        const char *overlap;
+        size_t shown; // columns of the 80-character line left in view at its end
+    };
+    const Case cases[] = {{"0", 3}, {"19", 21}, {"10", 12}, {"70", 72}};
+    totyping();
+    keys(std::string(80, 'a'));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.overlap);
+        tocommand();
+        run("ws", c.overlap);
+        totyping();
+        EXPECT_EQ(kel->row(2), "--" + std::string(c.shown, 'a'));
+        EXPECT_EQ(kel->cursor(), (ScreenPos{2, int(c.shown) + 2}));
+    }
+    tocommand();
     keys("ws71" + RET);
     EXPECT_EQ(helprow(), helpmsg("Overlap must be less than 70"));
     keys(RET);
     EXPECT_EQ(cmdrow(), "Expecting Command");
-    run("ws", "70");
-    EXPECT_EQ(helprow(), rule());
+    totyping();
+    EXPECT_EQ(kel->row(2), "--" + std::string(72, 'a')) << "the refused overlap changed nothing";
 }
 
 // EDITOR OPTION 0 makes return in insert mode open a new line below the cursor's;
