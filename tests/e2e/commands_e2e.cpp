@@ -162,24 +162,25 @@ TEST_F(Commands, CompletesTheNameAndPromptsForEachParameter) {
 // "-" only at the start of a field, nothing after a "*" in a file name or line number.
 TEST_F(Commands, EachParameterTypeTakesOnlyItsKeys) {
     struct Case {
-        const char *letters, *typed, *shown;
+        std::string letters, typed, shown;
     };
+    const std::string full(48, 'a');
     const Case cases[] = {
-        {"fi", "87", "FIND 7"},                       // digit up to 7, one only
-        {"fi", "x|a b-*{", "FIND |a b-*{"},           // a string takes any key
-        {"di", "b1c", "DIRECTORY b"},                 // one letter
-        {"fe", "ab*c|*5|5*|", "FETCH abc|*|5|"},      // "*" first only, nothing after it
-        {"na", "a.b/c_d~e-f*g", "NAME a.b/c_d~e-fg"}, // the letter-class characters
-        {"po", "-5-*|-3*", "POSITION -5|-3"},         // "-" first only
-        {"ke", "1-2a|x3", "KEY 12|3"},                // digits only
-        {"ta", " ,5\x06\x03\x1b[A", "TAB 5"},         // edit keys are ignored here
+        {"fi", "87", "FIND 7"},                            // digit up to 7, one only
+        {"fi", "x|a b-*{", "FIND |a b-*{"},                // a string takes any key
+        {"di", "b1c", "DIRECTORY b"},                      // one letter
+        {"fe", "ab*c|*5|5*|", "FETCH abc|*|5|"},           // "*" first only, nothing after it
+        {"na", "a.b/c_d~e-f*g", "NAME a.b/c_d~e-fg"},      // the letter-class characters
+        {"po", "-5-*|-3*", "POSITION -5|-3"},              // "-" first only
+        {"ke", "1-2a|x3", "KEY 12|3"},                     // digits only
+        {"ta", " ,5\x06\x03\x1b[A", "TAB 5"},              // edit keys are ignored here
+        {"fe", full + "b|||||9", "FETCH " + full + "|||"}, // 48 characters, then "|" only
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        keys(c.letters + std::string(c.typed));
+        keys(c.letters + c.typed);
         EXPECT_EQ(cmdrow().substr(19), c.shown);
-        const std::string shown = c.shown;
-        keys(std::string(shown.size() - shown.find(' '), RUB[0]));
+        keys(std::string(c.shown.size() - c.shown.find(' '), RUB[0]));
         EXPECT_EQ(cmdrow(), "Expecting Command") << "every rub-out took one character back";
     }
 }
