@@ -586,7 +586,7 @@ TEST_F(Commands, GoodbyeWarnsAboutUnsavedCorefiles) {
     EXPECT_EQ(helprow(), helpmsg("WARNING: corefile 1 not saved. <del> aborts"));
     keys(RET);
     EXPECT_EQ(helprow(), helpmsg("WARNING: corefile 2 not saved. <del> aborts"));
-    keys(RET);
+    kel->type(RET);
     ExitStatus st = kel->finish();
     EXPECT_TRUE(st.exitedWith(0)) << st;
     EXPECT_EQ(termiosDiff(kel->startModes(), kel->exitModes()), "");
