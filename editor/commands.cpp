@@ -151,8 +151,9 @@ void window() {
     int reall, realc;
     realsize(reall, realc);
     int l = clamp(param[1], 5, reall > 5 ? reall : 5);
-    int w = clamp(param[2], overlap + 3, realc);
-    if (w < 3) w = 3;
+    // The overlap asks for a wider window, but never one wider than the terminal.
+    int w = clamp(param[2], overlap + 3, realc > 3 ? realc : 3);
+    if (w > realc) w = realc > 3 ? realc : 3;
     int olddepth = depth, oldwidth = swidth;
     swidth = w - 2;
     rightcol = w - 2;

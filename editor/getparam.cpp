@@ -380,7 +380,7 @@ int transchar(int ch, char *dest) {
             ctrlmode = 1;
             return 0;
         }
-        if (ctrlmode && ch == '}') {
+        if (ch == '}') { // a closing brace is never stored, in control mode or not
             ctrlmode = 0;
             return 0;
         }

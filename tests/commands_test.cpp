@@ -433,7 +433,7 @@ TEST(BraceNotation, ReverseAndRoundTrip) {
 TEST(BraceNotation, UnclosedBraceAndNul) {
     EXPECT_EQ(typein("ab{m"), "ab\r");
     EXPECT_EQ(typein("{@}x"), "x"); // a NUL never enters a text
-    EXPECT_EQ(typein("a}b"), "a}b");
+    EXPECT_EQ(typein("a}b"), "ab"); // a closing brace is never stored, even outside braces
 }
 
 TEST_F(Commands, KeyAndFontRefuseOutOfRange) {
