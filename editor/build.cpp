@@ -12,9 +12,11 @@
 #include "globals.h"
 #include "kelutils.h"
 #include "linutils.h"
-#include "pending.h"
 #include "scrin.h"
 #include "scrout.h"
+#include "cursors.h"
+#include "getparam.h"
+#include "stars.h"
 
 constexpr int MAXNEWLINES = 1000000; // most lines one many-new-lines key adds
 

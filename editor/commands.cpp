@@ -10,6 +10,16 @@
 #include "pending.h"
 #include "scrin.h"
 #include "scrout.h"
+#include "build.h"
+#include "cursors.h"
+#include "dxio.h"
+#include "file.h"
+#include "input_base.h"
+#include "nembo.h"
+#include "proc.h"
+#include "scan.h"
+#include "sysutils.h"
+#include "tabs.h"
 #include <sys/ioctl.h>
 #include <unistd.h>
 

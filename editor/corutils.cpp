@@ -3,7 +3,9 @@
 #include "display.h"
 #include "kelutils.h"
 #include "linutils.h"
-#include "pending.h"
+#include "cursors.h"
+#include "getparam.h"
+#include "stars.h"
 #include <cstring>
 
 unsigned char textbase[ARENASIZE];

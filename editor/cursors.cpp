@@ -11,8 +11,9 @@
 #include "globals.h"
 #include "linutils.h"
 #include "ops.h"
-#include "pending.h"
 #include "utilptr.h"
+#include "build.h"
+#include "getparam.h"
 
 int crinsert = 1;
 int greenx = 0, greeny = 0;

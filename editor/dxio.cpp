@@ -30,7 +30,6 @@
 #include "file.h"
 #include "getparam.h"
 #include "globals.h"
-#include "pending.h"
 #include "scrin.h"
 #include "scrout.h"
 #include "sys_linux.h"

@@ -300,3 +300,5 @@ void editor() {
         if (!refused()) dispatch();
     }
 }
+
+void noop() {}

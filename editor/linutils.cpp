@@ -2,6 +2,9 @@
 #include "linutils.h"
 #include "display.h"
 #include "pending.h"
+#include "build.h"
+#include "cursors.h"
+#include "stars.h"
 #include <cstring>
 #include <new>
 

@@ -16,6 +16,8 @@
 #include "sys_linux.h"
 #include "syshandler.h"
 #include "terminal.h"
+#include "getparam.h"
+#include "uninstall.h"
 
 constexpr int CALLLEN = 48;  // longest start-up keystroke string
 constexpr int PARFETCH = 64; // "FE" or "NA", a name of up to 48 bytes, CR

@@ -8,10 +8,10 @@
 #include "kelutils.h"
 #include "display.h"
 #include "scrout.h"
-#include "pending.h"
 #include "misc.h"
 #include "attr_data.h"
 #include "uninstall.h"
+#include "getparam.h"
 
 int synstat = 0, userstat = 0;
 int v_full = 0;

@@ -6,10 +6,10 @@
 #include "globals.h"
 #include "kelutils.h"
 #include "linutils.h"
-#include "pending.h"
 #include "scrin.h"
 #include "scrout.h"
 #include "termutils.h"
+#include "proc.h"
 
 // Next key of the name, the command cursor shown while waiting.
 static void namekey() {

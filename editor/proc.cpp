@@ -19,6 +19,7 @@
 #include "scrin.h"
 #include "scrout.h"
 #include "tabs.h"
+#include "file.h"
 
 int vl_result[NLEVELS];
 int loopdepth = 0;

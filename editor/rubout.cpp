@@ -7,7 +7,7 @@
 #include "display.h"
 #include "globals.h"
 #include "linutils.h"
-#include "pending.h"
+#include "cursors.h"
 
 constexpr int WORDCHAR = 1; // charkind bit of a word character
 

@@ -14,6 +14,7 @@
 #include "pending.h"
 #include "scrout.h"
 #include "utilptr.h"
+#include "proc.h"
 
 int scanunit = 0;
 LINE *findlptr[RINGSIZE];

@@ -7,9 +7,10 @@
 #include <unistd.h>
 
 #include "globals.h"
-#include "pending.h"
 #include "sys_linux.h"
 #include "terminal.h"
+#include "dxio.h"
+#include "proc.h"
 
 namespace {
 

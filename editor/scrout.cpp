@@ -13,6 +13,10 @@
 #include "scrin.h"
 #include "terminal.h"
 #include "termutils.h"
+#include "getparam.h"
+#include "proc.h"
+#include "scan.h"
+#include "tabs.h"
 
 char dumsg[DUMSGLEN];
 char shadow_cmdline[SHADOWLEN];

@@ -7,7 +7,6 @@
 #include "kelutils.h"
 #include "linutils.h"
 #include "ops.h"
-#include "pending.h"
 #include "scrout.h"
 
 LINE *first = nullptr, *last = nullptr;

@@ -15,10 +15,10 @@
 #include "display.h"
 #include "file.h"
 #include "linutils.h"
-#include "pending.h"
 #include "scrin.h"
 #include "scrout.h"
 #include "terminal.h"
+#include "dxio.h"
 
 static volatile sig_atomic_t gotwinch, gotcont, gottstp, gotint, gotpipe, gotquit;
 static int wakepipe[2] = {-1, -1};

@@ -18,7 +18,6 @@
 #include "file.h"
 #include "getparam.h"
 #include "globals.h"
-#include "pending.h"
 #include "scrout.h"
 
 int listpid = 0;

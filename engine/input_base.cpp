@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include "misc.h"
 #include "nembo.h"
-#include "pending.h"
+#include "getparam.h"
 
 // Keywords in search order; the last row ends the table.
 const tokenelement tokentable[25] = {

@@ -9,6 +9,8 @@
 #include "pending.h"
 #include "scrout.h"
 #include "termutils.h"
+#include "commands.h"
+#include "corutils.h"
 
 // One row per file kind; row i (1..13) stands for installed bit 1 << (i - 1).
 const vfile_entry vfile_table[NVFILES] = {

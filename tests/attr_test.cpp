@@ -4,8 +4,8 @@
 #include <cstring>
 #include "attr_fns.h"
 #include "misc.h"
-#include "pending.h"
 #include "uninstall.h"
+#include "getparam.h"
 
 class Attributes : public EngineTest {
   protected:

@@ -14,6 +14,10 @@
 #include "sys_linux.h"
 #include "scrin.h"
 #include "scrout.h"
+#include "build.h"
+#include "cursors.h"
+#include "file.h"
+#include "tabs.h"
 
 namespace {
 

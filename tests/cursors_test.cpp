@@ -3,6 +3,7 @@
 
 #include "ops.h"
 #include "window_fixture.h"
+#include "getparam.h"
 
 using CursorTest = WindowTest;
 

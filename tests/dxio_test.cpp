@@ -21,7 +21,6 @@
 #include "globals.h"
 #include "keyfeed.h"
 #include "kelutils.h"
-#include "pending.h"
 #include "sys_linux.h"
 
 namespace fs = std::filesystem;

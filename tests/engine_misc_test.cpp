@@ -6,7 +6,7 @@
 #include "display.h"
 #include "linutils.h"
 #include "misc.h"
-#include "pending.h"
+#include "getparam.h"
 
 using EngineMisc = EngineTest;
 

@@ -13,10 +13,11 @@
 #include "globals.h"
 #include "kelutils.h"
 #include "linutils.h"
-#include "pending.h"
 #include "rubout.h"
 #include "store_check.h"
 #include "tabs.h"
+#include "cursors.h"
+#include "getparam.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 #include "keyfeed.h"
 #include "kelutils.h"
 #include "linutils.h"
-#include "pending.h"
 #include "prcmnd.h"
 #include "dxio.h"
 #include "proc.h"

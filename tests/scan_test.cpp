@@ -13,12 +13,12 @@
 #include "kelutils.h"
 #include "linutils.h"
 #include "ops.h"
-#include "pending.h"
 #include "prcmnd.h"
 #include "commands.h"
 #include "scan.h"
 #include "store_check.h"
 #include "utilptr.h"
+#include "proc.h"
 
 namespace {
 

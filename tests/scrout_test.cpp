@@ -10,6 +10,8 @@
 #include "scrin.h"
 #include "globals.h"
 #include "pending.h"
+#include "proc.h"
+#include "scan.h"
 
 namespace {
 

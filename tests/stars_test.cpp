@@ -9,7 +9,6 @@
 #include "kelutils.h"
 #include "linutils.h"
 #include "ops.h"
-#include "pending.h"
 #include "stars.h"
 #include "store_check.h"
 

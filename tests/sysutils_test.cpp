@@ -18,7 +18,6 @@
 #include "globals.h"
 #include "keyfeed.h"
 #include "kelutils.h"
-#include "pending.h"
 #include "sysutils.h"
 
 #ifndef LIST_BINARY

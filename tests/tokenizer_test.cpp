@@ -2,7 +2,7 @@
 #include "engine_fixture.h"
 #include <cstring>
 #include "misc.h"
-#include "pending.h"
+#include "getparam.h"
 
 class Tokenizer : public EngineTest {
   protected:

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "corutils.h"
+#include "build.h"
 #include "cursors.h"
 #include "display.h"
 #include "globals.h"
 #include "linutils.h"
-#include "pending.h"
 #include "scrout.h"
 #include "utilptr.h"
+#include "getparam.h"
 
 struct Row {
     int kind;
