@@ -390,6 +390,40 @@ TEST(EditorShift, LongLineShiftsSidewaysWithItsFlags) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Paging: every page shows its own lines, whatever was on the rows before.
+
+TEST(EditorPaging, PagesShowTheirLines) {
+    Kel k;
+    ASSERT_READY(k);
+    // Lines of different lengths, so that a page differs from the one before in every way.
+    auto text = [](int n) { return "line " + std::to_string(n) + std::string(size_t(n % 7), '*'); };
+    std::string keys = text(1);
+    for (int n = 2; n <= 50; n++)
+        keys += "\r" + text(n);
+    ASSERT_TRUE(k.keys(keys + kPageUp + kPageUp + kPageUp));
+    ASSERT_EQ(status(k.s).line, 1) << k.s.text();
+
+    struct Step {
+        std::string key;
+        int top;  // line at the top of the window and under the cursor
+        int last; // last line shown; rows after it are empty
+    };
+    const Step steps[] = {
+        {ctrl('q'), 21, 40}, {ctrl('q'), 41, 50}, {ctrl('q'), 50, 50},
+        {kPageUp, 30, 49},   {kPageUp, 10, 29},   {kPageUp, 1, 20},
+    };
+    for (const Step &st : steps) {
+        ASSERT_TRUE(k.keys(st.key));
+        EXPECT_EQ(status(k.s).line, st.top) << k.s.text();
+        for (int r = 2; r <= 21; r++) {
+            int n = st.top + r - 2;
+            EXPECT_EQ(k.s.row(r), n <= st.last ? "  " + text(n) : "") << "row " << r << "\n"
+                                                                      << k.s.text();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
 // Window size
 
 TEST(EditorWindow, ResizeTo100By30AndBack) {
