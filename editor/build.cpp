@@ -206,6 +206,7 @@ void autowrap() {
             cadd(static_cast<unsigned char>(ch));
     }
     c.curcol = c.lnptr->length;
+    c.curline = distance(c.header, c.lnptr); // the typing rows do not recount the line
     if (windowtop + distance(c.disln, c.lnptr) > windowend) c.disln = c.lnptr;
     redisplay = RD_ALL;
 }

@@ -21,7 +21,17 @@ constexpr int SCREENMAX = MAXCOLS + 2;
 
 static int atrow = -1, atcol = -1; // where the terminal cursor is; -1 when not known
 
-void termlost() { atrow = atcol = -1; }
+// What the terminal shows, one byte per cell; 0 where it is not known. Writes and clears
+// send only the cells that differ, so rewriting a row sends only what changed on it.
+static char screen[MAXLINES][SCREENMAX];
+constexpr int GAPMAX = 8; // equal cells worth rewriting rather than moving over
+
+static void cursorlost() { atrow = atcol = -1; }
+
+void termlost() {
+    cursorlost();
+    memset(screen, 0, sizeof screen);
+}
 
 static int scrcols() { return swidth + 2; }
 static int istextrow(int row) { return row >= windowtop && row <= helpline - 1; }
@@ -34,14 +44,46 @@ static void moveto(int row, int col) {
     atcol = col;
 }
 
-// Writes n bytes at (row, col), cut at the right edge of the screen.
-static void writeat(int row, int col, const char *s, int n) {
-    if (row < 0 || row > cmdline || col < 0 || col >= scrcols() || n <= 0) return;
-    if (n > scrcols() - col) n = scrcols() - col;
+// Sends n bytes at (row, col), which the caller has cut to the screen.
+static void putrun(int row, int col, const char *s, int n) {
     moveto(row, col);
     termio.put(s, n);
+    memcpy(screen[row] + col, s, size_t(n));
     atcol = col + n;
-    if (atcol >= scrcols()) termlost(); // the terminal may be holding a wrap
+    if (atcol >= scrcols()) cursorlost(); // the terminal may be holding a wrap
+}
+
+// Writes n bytes at (row, col), cut at the right edge of the screen; cells that already
+// show the right byte are skipped unless they lie in a short gap between changed ones.
+static void writeat(int row, int col, const char *s, int n) {
+    if (row < 0 || row > cmdline || row >= MAXLINES || col < 0 || col >= scrcols() || n <= 0)
+        return;
+    if (n > scrcols() - col) n = scrcols() - col;
+    const char *have = screen[row] + col;
+    for (int i = 0; i < n;) {
+        if (have[i] == s[i]) {
+            i++;
+            continue;
+        }
+        int last = i; // the last differing cell of this run
+        for (int j = i + 1; j < n && j - last <= GAPMAX; j++)
+            if (have[j] != s[j]) last = j;
+        putrun(row, col + i, s + i, last - i + 1);
+        i = last + 1;
+    }
+}
+
+// Clears from (row, col) to the end of the row, unless it is blank already.
+static void clearfrom(int row, int col) {
+    if (row < 0 || row > cmdline || row >= MAXLINES || col < 0 || col >= scrcols()) return;
+    char *have = screen[row];
+    int c = col;
+    while (c < scrcols() && have[c] == ' ')
+        c++;
+    if (c == scrcols()) return;
+    moveto(row, col);
+    termio.clreol();
+    memset(have + col, ' ', size_t(scrcols() - col));
 }
 
 // Writes n copies of ch at (row, col).
@@ -104,10 +146,7 @@ static void textrow(const char *a) {
     if (!istextrow(row)) return;
     int n = (int)strnlen(a, swidth);
     writeat(row, 2, a, n);
-    if (n < swidth) {
-        moveto(row, 2 + n);
-        termio.clreol();
-    }
+    if (n < swidth) clearfrom(row, 2 + n);
 }
 
 // "$TR": a record field of n characters, "^" where the text ends, wrapping at the right edge.
@@ -151,10 +190,8 @@ static void textzone(char act, const char *a) {
         if (a[0] && a[1]) writeat(windowtop, 0, a, 2);
         break;
     case 'x':
-        for (int row = windowtop; row <= helpline - 1; row++) {
-            moveto(row, 0);
-            termio.clreol();
-        }
+        for (int row = windowtop; row <= helpline - 1; row++)
+            clearfrom(row, 0);
         break;
     default:
         break; // "$Tsu", "$Tsd": no hardware scrolling
@@ -185,8 +222,8 @@ static void cmdzone(char act, const char *a) {
         if (col - 1 < scrcols()) moveto(cmdline, col - 1);
         break;
     case 'x':
+        clearfrom(cmdline, CMDCOL);
         moveto(cmdline, CMDCOL);
-        termio.clreol();
         cmdlen = 0;
         break;
     default:
@@ -259,6 +296,7 @@ void dutransmit(const char *command) {
     case 'X':
         termio.clear();
         atrow = atcol = 0;
+        memset(screen, ' ', sizeof screen);
         break;
     case 'W':
         labels();

@@ -107,6 +107,45 @@ TEST_F(Render, TextOfExactWidthIsNotCleared) {
     EXPECT_EQ(FakeTerm::clreols, 1);
 }
 
+// The renderer remembers what the screen shows and sends only the cells that change.
+TEST_F(Render, RewritesSendOnlyChangedCells) {
+    const std::string abc = "abcdefghijklmnopqrstuvwxyz";
+    struct Step {
+        const char *what;
+        std::string cmd;
+        std::string log; // primitive calls it makes
+    };
+    const Step steps[] = {
+        {"first text after a clear", "$TL5,hello world", "M5,2;Whello world;"},
+        {"the same text again", "$TL5,hello world", ""},
+        {"a changed word", "$TL5,hello there", "M5,8;Wthere;"},
+        {"a shorter text only clears", "$TL5,hello", "M5,7;E;"},
+        {"an empty row is not cleared again", "$TL5", "M5,2;E;"},
+        {"", "$TL5", ""},
+        {"blanks on a cleared screen are not sent", "$mr   12", "M0,14;W12;"},
+        {"one digit changed", "$mr   13", "M0,15;W3;"},
+        {"", "$TL6," + abc, "M6,2;W" + abc + ";"},
+        {"changes a short gap apart go in one write", "$TL6,XbcYefghijklmnopqrstuvwxyz",
+         "M6,2;WXbcY;"},
+        {"changes far apart go in two", "$TL6,abcdefghijklmnopqrstuvwxyZ", "M6,2;Wabcd;M6,27;WZ;"},
+        {"blank flags on a cleared row", "$TF6,  ", ""},
+        {"flags", "$TF6,*+", "M6,0;W*+;"},
+        {"", "$TF6,*+", ""},
+    };
+    send({"$X"});
+    FakeTerm::log.clear();
+    for (const Step &st : steps) {
+        send({st.cmd});
+        EXPECT_EQ(FakeTerm::log, st.log) << st.what << ": " << st.cmd;
+        FakeTerm::log.clear();
+    }
+    EXPECT_EQ(FakeTerm::at(6, 0, 28), "*+abcdefghijklmnopqrstuvwxyZ");
+
+    termlost(); // output outside the renderer: the screen is unknown again
+    send({"$TL5"});
+    EXPECT_EQ(FakeTerm::log, "M5,2;E;") << "a clear is sent again";
+}
+
 TEST_F(Render, CommandCursorFollowsTheEcho) {
     send({"$Cx", "$CcA", "$CcB", "$Cb", "$C+"});
     EXPECT_EQ(cmdlen, 1);

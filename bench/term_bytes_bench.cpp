@@ -1,0 +1,167 @@
+// Bytes written to the terminal by kel and by vim (`vim -u NONE -N`) for the same work in
+// an 80x24 pseudo-terminal: typing 1,000 characters in the middle of a line in insert
+// mode, and paging from the top to the end of a 5,000-line text. Each key is sent alone
+// and the program is let settle before the next, as a person types. The counters give
+// the bytes of each program and their ratio (kel / vim); the time is not of interest.
+#include <benchmark/benchmark.h>
+
+#include "pty_screen.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr int kRows = 24, kCols = 80;
+constexpr int kTyped = 1000;
+constexpr int kLines = 5000;
+const char *const kVim = "/usr/bin/vim";
+
+// Line n (from 1) of the text that is paged through: its number, then 4 to 11 words
+// drawn from a small list by a fixed generator, so that neighbouring lines differ.
+std::string textline(int n) {
+    static const char *const words[] = {
+        "the", "quick", "brown",   "fox",  "jumps", "over",  "lazy", "dog",    "and", "runs",
+        "far", "into",  "evening", "with", "seven", "small", "grey", "stones", "of",  "river"};
+    uint32_t x = uint32_t(n) * 2654435761u;
+    std::string line = std::to_string(n);
+    int count = 4 + int(x % 8);
+    for (int w = 0; w < count; w++) {
+        x = x * 1103515245u + 12345u;
+        line += " ";
+        line += words[(x >> 16) % 20];
+    }
+    return line;
+}
+
+// The line in whose middle the characters are typed, and the typed character k.
+const std::string kMiddleLine = "0123456789012345678901234567890123456789";
+char typedchar(int k) { return char('a' + k % 26); }
+
+// Sends each key alone and waits for the program to have drawn it.
+void keybykey(PtyScreen &s, const std::string &keys) {
+    for (char ch : keys) {
+        s.type(std::string_view(&ch, 1));
+        s.settle(PtyScreen::Ms(15), PtyScreen::Ms(5000));
+    }
+}
+
+// Pages with `key` until the screen shows the text's last line; the number of presses.
+int pagetoend(PtyScreen &s, const std::string &key) {
+    const std::string last = textline(kLines);
+    int presses = 0;
+    while (!s.contains(last) && presses < 2 * kLines) {
+        keybykey(s, key);
+        presses++;
+    }
+    return presses;
+}
+
+PtyScreen::Options vimopts(const TempDir &dir, const char *file) {
+    return {.program = kVim,
+            .args = {"-u", "NONE", "-N", "-n", "-i", "NONE", file},
+            .cwd = dir.path(),
+            .rows = kRows,
+            .cols = kCols,
+            .env = {"HOME=" + dir.path()}};
+}
+
+PtyScreen::Options kelopts(const TempDir &dir) {
+    return {.cwd = dir.path(), .rows = kRows, .cols = kCols, .env = {"HOME=" + dir.path()}};
+}
+
+std::string typedtext() {
+    std::string t;
+    for (int k = 0; k < kTyped; k++)
+        t += typedchar(k);
+    return t;
+}
+
+// kel: the line typed, the cursor to its column 21, insert mode, then the 1,000 keys.
+size_t kelTypingBytes() {
+    TempDir dir;
+    PtyScreen s(kelopts(dir));
+    s.waitFor("Expecting Command");
+    s.type("\r" + kMiddleLine + "\x1b[b" + std::string(20, '\x18') + "\x17");
+    s.waitFor("Expecting Insert");
+    s.settle();
+    s.clearOutput();
+    keybykey(s, typedtext());
+    return s.output().size();
+}
+
+// vim: the same line from a file, the cursor to column 21, insert, the same 1,000 keys.
+size_t vimTypingBytes() {
+    TempDir dir;
+    dir.write("line.txt", kMiddleLine + "\n");
+    PtyScreen s(vimopts(dir, "line.txt"));
+    s.waitFor(kMiddleLine);
+    s.type("21|i");
+    s.settle();
+    s.clearOutput();
+    keybykey(s, typedtext());
+    return s.output().size();
+}
+
+// kel cannot read files yet: the text is typed in, then the window goes to the top.
+size_t kelPagingBytes(int &presses) {
+    TempDir dir;
+    PtyScreen s(kelopts(dir));
+    s.waitFor("Expecting Command");
+    std::string keys = "\r";
+    for (int n = 1; n <= kLines; n++)
+        keys += textline(n) + (n < kLines ? "\r" : "");
+    s.type(keys);
+    s.settle(PtyScreen::Ms(300), PtyScreen::Ms(120000));
+    for (int i = 0; i < kLines / 20 + 2; i++)
+        s.type("\x10"); // page up
+    s.settle();
+    s.clearOutput();
+    presses = pagetoend(s, "\x11"); // page down
+    return s.output().size();
+}
+
+size_t vimPagingBytes(int &presses) {
+    TempDir dir;
+    std::string text;
+    for (int n = 1; n <= kLines; n++)
+        text += textline(n) + "\n";
+    dir.write("text.txt", text);
+    PtyScreen s(vimopts(dir, "text.txt"));
+    s.waitFor(textline(1));
+    s.settle();
+    s.clearOutput();
+    presses = pagetoend(s, "\x06"); // Ctrl-F, a page forward
+    return s.output().size();
+}
+
+void report(benchmark::State &state, size_t kel, size_t vim) {
+    state.counters["kel_bytes"] = double(kel);
+    state.counters["vim_bytes"] = double(vim);
+    state.counters["kel_per_vim"] = vim ? double(kel) / double(vim) : 0;
+}
+
+} // namespace
+
+static void BM_TermBytes_Insert1000InMiddleOfLine(benchmark::State &state) {
+    size_t kel = 0, vim = 0;
+    for (auto _ : state) {
+        kel = kelTypingBytes();
+        vim = vimTypingBytes();
+    }
+    report(state, kel, vim);
+}
+BENCHMARK(BM_TermBytes_Insert1000InMiddleOfLine)->Iterations(1)->Unit(benchmark::kSecond);
+
+static void BM_TermBytes_PageThrough5000Lines(benchmark::State &state) {
+    size_t kel = 0, vim = 0;
+    int kelPresses = 0, vimPresses = 0;
+    for (auto _ : state) {
+        kel = kelPagingBytes(kelPresses);
+        vim = vimPagingBytes(vimPresses);
+    }
+    report(state, kel, vim);
+    state.counters["kel_presses"] = kelPresses;
+    state.counters["vim_presses"] = vimPresses;
+}
+BENCHMARK(BM_TermBytes_PageThrough5000Lines)->Iterations(1)->Unit(benchmark::kSecond);
