@@ -350,3 +350,10 @@ PENDING void initialize_lt_rules() {}
 PENDING void clear_GP() {}
 PENDING void add_built_in() {}
 PENDING int MState = 0;
+PENDING const unsigned char *add_attachments(treenode *node, const unsigned char *text,
+                                             int rule_kind) {
+    return text;
+}
+PENDING void fill_word(treenode *leaf) {}
+PENDING treenode *ilt_create_lsps(const char *iltptr) { return nullptr; }
+PENDING void scan_ilts() {}

@@ -148,3 +148,11 @@ void add_built_in(); // register the built-in transformations
 
 // morphology: evaluation mode (1 while a lexical transformation rule applies)
 extern int MState;
+
+// generation: tree nodes and their lookups (declared by the word choice of the lexicon)
+struct treenode;
+// Apply the attachments after a node name in a rule text; returns the position after them.
+const unsigned char *add_attachments(treenode *node, const unsigned char *text, int rule_kind);
+void fill_word(treenode *leaf);                   // fill a leaf's lookup record from the leaf
+treenode *ilt_create_lsps(const char *iltptr);    // lexical sequence of an _ilt_ entry
+void scan_ilts();                                 // run the in-lexicon transformations
