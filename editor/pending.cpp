@@ -357,3 +357,4 @@ PENDING const unsigned char *add_attachments(treenode *node, const unsigned char
 PENDING void fill_word(treenode *leaf) {}
 PENDING treenode *ilt_create_lsps(const char *iltptr) { return nullptr; }
 PENDING void scan_ilts() {}
+PENDING void flatten(treenode *node) {}

@@ -156,3 +156,4 @@ const unsigned char *add_attachments(treenode *node, const unsigned char *text, 
 void fill_word(treenode *leaf);                   // fill a leaf's lookup record from the leaf
 treenode *ilt_create_lsps(const char *iltptr);    // lexical sequence of an _ilt_ entry
 void scan_ilts();                                 // run the in-lexicon transformations
+void flatten(treenode *node); // the built-in transformation FLATTEN
