@@ -21,7 +21,7 @@ constexpr int NFIELDS = 6; // bars every stored record has at least
 
 // The entry being read.
 static struct {
-    unsigned char buf[LEXLINE + NFIELDS + 2]; // the line, then the closing bars
+    unsigned char buf[LEXLINE + 16]; // the line, then the closing fields
     int len, over;                            // bytes used; 1 when the line did not fit
     int field;                                // current field, from 1
     char cat[LEXNAMELEN];                     // the category name
@@ -44,9 +44,9 @@ static void lexerr(const char *msg, const char *name) {
     if (++lex_errors <= MAXLEXERRS) v_err(msg, name, "");
 }
 
-// Append one byte of line text; NUL never enters a record.
+// Append one byte of line text; NUL never enters a record (255 only as a value byte).
 static void add(int c) {
-    if (c <= 0 || c > 254) return;
+    if (c <= 0 || c > 255) return;
     if (e.len < LEXLINE - 1)
         e.buf[e.len++] = (unsigned char)c;
     else
@@ -194,9 +194,32 @@ static int store(int linktolexicon, int cat) {
     return 1;
 }
 
+// Close the fields the line left open: the attribute field, then the frequency
+// ("0001" when none was given), then bars until six fields are closed.
+static void closefields() {
+    if (e.field == 4) {
+        if (!e.freqdone) {
+            memcpy(e.buf + e.len, "0001", 4);
+            e.len += 4;
+        }
+        e.buf[e.len++] = '|';
+        e.field++;
+    }
+    for (int bars = e.field - 1; bars < NFIELDS; bars++)
+        e.buf[e.len++] = '|';
+    if (e.buf[e.len - 1] != '|') e.buf[e.len++] = '|';
+    e.buf[e.len] = 0;
+}
+
 int readentry(int linktolexicon) {
     readline();
     if (e.len == 0 && !e.unknown) return 0;
+    if (e.field == 3 && !e.unknown) {
+        finishcomp();
+        writecomps();
+        add('|');
+        e.field++;
+    }
     if (e.over || e.toolong) {
         lexerr("Entry is too long", "");
         return 0;
@@ -211,10 +234,7 @@ int readentry(int linktolexicon) {
         return 0;
     }
     if (e.unknown) return 0;
-    for (int bars = e.field - 1; bars < NFIELDS; bars++)
-        e.buf[e.len++] = '|';
-    if (e.buf[e.len - 1] != '|') e.buf[e.len++] = '|';
-    e.buf[e.len] = 0;
+    closefields();
     return store(linktolexicon, cat);
 }
 
