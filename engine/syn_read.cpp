@@ -178,7 +178,7 @@ static void read_attrlist() {
         if (t == ',') {
             put(',');
             v_next();
-        } else if (t == T_IDENT || t == '/' || t == T_PRE || t == '!' || t == '-') {
+        } else if (t == T_IDENT || t == '/' || t == '.' || t == T_PRE || t == '!' || t == '-') {
             listitem();
         } else {
             return;
