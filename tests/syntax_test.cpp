@@ -3,6 +3,10 @@
 #include "engine_fixture.h"
 #include <cstring>
 #include "attr_fns.h"
+#include "attr_list.h"
+#include "lex_read.h"
+#include "lex_scan.h"
+#include "terminals.h"
 #include "misc.h"
 #include "pending.h"
 #include "syn_misc.h"
@@ -297,4 +301,56 @@ TEST_F(SynCommands, SyntaxAndUserLoads) {
     param[1] = 3;
     vdisplay();
     EXPECT_EQ(log(), (V{"S", " rule: \x07 C: ", "%%%%%"}));
+}
+
+class FrenchGrammar : public SynCommands {
+  protected:
+    void load(void (*op)(), const char *file) {
+        strcpy(curfile, (std::string(KEL_EXAMPLES) + "/french/" + file).c_str());
+        op();
+    }
+};
+
+TEST_F(FrenchGrammar, LoadsCleanly) {
+    installed = 0;
+    clearattributes();
+    lines.clear();
+    load(vreadattr, "attributes.txt");
+    load(vreadterm, "terminals.txt");
+    load(vreadlex, "lexicon.txt");
+    load(vreadsyn, "syntax.txt");
+    for (const std::string &l : log()) {
+        EXPECT_EQ(l.find("ERROR"), std::string::npos) << l;
+        EXPECT_EQ(l.find("warning"), std::string::npos) << l;
+    }
+    EXPECT_EQ(installed, 0x1 | 0x4 | 0x20 | 0x40);
+    EXPECT_EQ(synstat, 2);
+    EXPECT_GE(lex_entries, 300);
+    for (const char *name : {"ROOT", "SUBJ", "NP", "OBJ", "VP"})
+        EXPECT_NE(getrule(name), nullptr) << name;
+    // Agreement: a feminine plural noun, and the third person plural of the future.
+    struct {
+        const char *cls, *attrs, *pattern, *word;
+    } cases[] = {
+        {"N", "fem, plur", "mais*", "\"maisons\""},
+        {"V", "third, plur, future", "ver*", "\"verront\""},
+        {"ADJ", "fem, sing", "be*e", "\"belle\""},
+        {"PREP", nullptr, "*c\xf4t\xe9*", "\"\xe0 c\xf4t\xe9 de\""},
+    };
+    for (auto &c : cases) {
+        t_dict_lookup l = {};
+        l.cls = (char *)c.cls;
+        l.vf = -1;
+        l.preferredchoice = (char *)c.pattern;
+        for (const char *a = c.attrs; a && *a;) {
+            text_to_comp_array((const unsigned char *)a, 0);
+            add_attr_to_list(&l.attributes, make_comp_attr());
+            a = strchr(a, ',');
+            a = a ? a + 2 : nullptr;
+        }
+        getdictent(&l);
+        ASSERT_EQ(l.error, 0) << c.cls << " " << c.pattern;
+        EXPECT_EQ(std::string(l.dictionary, strchr(l.dictionary + 1, '"') + 1), c.word);
+        purge_attr_list(&l.attributes);
+    }
 }
