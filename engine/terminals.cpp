@@ -3,13 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 #include "input_base.h"
+#include "lex_read.h"
 #include "misc.h"
-#include "pending.h"
 
 char *terminal_table[MAXTERMINALS];
 int terminal_count = 0;
 
+// The lexicon's lists are indexed by category, so they go with the categories.
 void clear_terminals() {
+    clearlexicon();
     for (int i = 0; i < terminal_count; i++) {
         free(terminal_table[i]);
         terminal_table[i] = nullptr;
