@@ -22,9 +22,9 @@ constexpr int NFIELDS = 6; // bars every stored record has at least
 // The entry being read.
 static struct {
     unsigned char buf[LEXLINE + 16]; // the line, then the closing fields
-    int len, over;                            // bytes used; 1 when the line did not fit
-    int field;                                // current field, from 1
-    char cat[LEXNAMELEN];                     // the category name
+    int len, over;                   // bytes used; 1 when the line did not fit
+    int field;                       // current field, from 1
+    char cat[LEXNAMELEN];            // the category name
     int catlen;
     unsigned char comp[COMPLEN]; // the compound being read
     int complen;
@@ -89,7 +89,8 @@ static void writecomps() {
     int order[MAXCOMPOUNDS];
     for (int i = 0; i < e.ncomps; i++)
         order[i] = i;
-    std::stable_sort(order, order + e.ncomps, [](int a, int b) { return firsttype(a) < firsttype(b); });
+    std::stable_sort(order, order + e.ncomps,
+                     [](int a, int b) { return firsttype(a) < firsttype(b); });
     for (int i = 0; i < e.ncomps; i++) {
         for (int k = 0; k < e.lens[order[i]]; k++)
             add(e.comps[order[i]][k]);

@@ -2,13 +2,13 @@
 // list per category (newest first); and the records read back from stored trees.
 #pragma once
 
-constexpr int LEXLINE = 1024;     // collection buffer: a line of at most 1023 characters
-constexpr int MAXCOMPOUNDS = 25;  // compounds in one attribute field
-constexpr int COMPLEN = 40;       // a coded compound: 39 bytes
-constexpr int MAXRESTORED = 1024; // records read back from stored trees
-constexpr int MAXLEXERRS = 50;    // entry errors written per read
-constexpr int LEXNAMELEN = 40;    // category name and position text: 39 characters
-constexpr unsigned char CODEMARK = 25; // in field 3: type and value bytes follow
+constexpr int LEXLINE = 1024;           // collection buffer: a line of at most 1023 characters
+constexpr int MAXCOMPOUNDS = 25;        // compounds in one attribute field
+constexpr int COMPLEN = 40;             // a coded compound: 39 bytes
+constexpr int MAXRESTORED = 1024;       // records read back from stored trees
+constexpr int MAXLEXERRS = 50;          // entry errors written per read
+constexpr int LEXNAMELEN = 40;          // category name and position text: 39 characters
+constexpr unsigned char CODEMARK = 25;  // in field 3: type and value bytes follow
 constexpr unsigned char ANYVALUE = 255; // value byte of a bare type name
 
 struct recnode {

@@ -7,20 +7,20 @@
 
 struct treenode;
 
-constexpr int MAXLOOKUPS = 1024;  // records of dict_table
-constexpr int MAXCANDS = 25000;   // candidate slots: 24999 used
-constexpr int MAXLEXATT = 50;     // compounds of one record looked at when matching
+constexpr int MAXLOOKUPS = 1024; // records of dict_table
+constexpr int MAXCANDS = 25000;  // candidate slots: 24999 used
+constexpr int MAXLEXATT = 50;    // compounds of one record looked at when matching
 
 struct t_dict_lookup {
-    char *cls;              // owned category name
-    char *dictionary;       // chosen record (shared), null before the choice or when none fits
-    attr_list attributes;   // owned; every chosen entry must carry them
-    char *preferredchoice;  // owned word pattern, or null
-    int error;              // 0 chosen or not looked up, 1 unknown category, 3 no entry fits
-    char *fields;           // owned restriction string, or null
-    int pointed_at;         // 1 once a node was filled into it
-    int vf;                 // frequency change for the chosen entry, -1 none
-    treenode *lspseq;       // lexical sequence of an in-lexicon transformation entry
+    char *cls;             // owned category name
+    char *dictionary;      // chosen record (shared), null before the choice or when none fits
+    attr_list attributes;  // owned; every chosen entry must carry them
+    char *preferredchoice; // owned word pattern, or null
+    int error;             // 0 chosen or not looked up, 1 unknown category, 3 no entry fits
+    char *fields;          // owned restriction string, or null
+    int pointed_at;        // 1 once a node was filled into it
+    int vf;                // frequency change for the chosen entry, -1 none
+    treenode *lspseq;      // lexical sequence of an in-lexicon transformation entry
 };
 
 struct lexatt_pos {

@@ -12,7 +12,9 @@ const builtin_row builtIn[2] = {
     {nullptr, 0, nullptr},
 };
 
-static int isbarrier(const syn_rule *r) { return r->rules == nullptr && strcmp(r->name, BARRIER) == 0; }
+static int isbarrier(const syn_rule *r) {
+    return r->rules == nullptr && strcmp(r->name, BARRIER) == 0;
+}
 
 static int isbarrier(const transformation *t) {
     return t->first == nullptr && t->functionPtr == nullptr && strcmp(t->name, BARRIER) == 0;

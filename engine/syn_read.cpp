@@ -188,8 +188,8 @@ static void read_attrlist() {
 
 // Does t end the patterns of a restriction?
 static int endspattern(int t) {
-    return t == T_PERCENT || t == '(' || t == ')' || t == '/' || t == ';' || t == '<' ||
-           t == '>' || t == '[' || t == '|' || t == T_EOF;
+    return t == T_PERCENT || t == '(' || t == ')' || t == '/' || t == ';' || t == '<' || t == '>' ||
+           t == '[' || t == '|' || t == T_EOF;
 }
 
 // "/" F "=" patterns: a restriction on lexicon field F.

@@ -14,12 +14,12 @@ constexpr const char *BARRIER = "%%%%%";
 
 // Bytes of the stored rule text besides the printable ones.
 enum : unsigned char {
-    RC_RHS = 7,    // start of a right-hand side
-    RC_TRANS = 8,  // after a node name: a transformation to apply
-    RC_PRE = 14,   // a preselection tag compound follows
-    RC_IS = 17,    // in guards: an _is_ test follows
-    RC_FREQ = 19,  // frequency attachment
-    RC_VAR = 255,  // inside a compound: a variable's components
+    RC_RHS = 7,   // start of a right-hand side
+    RC_TRANS = 8, // after a node name: a transformation to apply
+    RC_PRE = 14,  // a preselection tag compound follows
+    RC_IS = 17,   // in guards: an _is_ test follows
+    RC_FREQ = 19, // frequency attachment
+    RC_VAR = 255, // inside a compound: a variable's components
 };
 
 struct syn_rule {
@@ -35,9 +35,9 @@ struct sub_trans {
 };
 
 struct transformation {
-    char *name;                    // owned
-    int priority;                  // lower runs first
-    sub_trans *first;              // sub-rules in file order
+    char *name;                      // owned
+    int priority;                    // lower runs first
+    sub_trans *first;                // sub-rules in file order
     void (*functionPtr)(treenode *); // a built-in's operation, null for rule-defined ones
     transformation *next;
 };

@@ -16,17 +16,17 @@ struct morphvar {
 };
 
 struct treenode {
-    char *name;                    // owned symbol
-    t_dict_lookup *dictionary;     // lookup record (shared), null for inner nodes
-    int index;                     // that record's number
-    char *morphed_word;            // owned word form, "" when made
-    char *preferredchoice;         // owned pattern or null
-    char *restrictions;            // owned restriction string or null
-    int vf;                        // frequency change, -1 none
-    trans_ptr transformation;      // owned copies still to apply, in attachment order
-    attr_list attributes;          // owned
-    indir_list indirections;       // owned
-    morphvar *mvar;                // owned variants
+    char *name;                // owned symbol
+    t_dict_lookup *dictionary; // lookup record (shared), null for inner nodes
+    int index;                 // that record's number
+    char *morphed_word;        // owned word form, "" when made
+    char *preferredchoice;     // owned pattern or null
+    char *restrictions;        // owned restriction string or null
+    int vf;                    // frequency change, -1 none
+    trans_ptr transformation;  // owned copies still to apply, in attachment order
+    attr_list attributes;      // owned
+    indir_list indirections;   // owned
+    morphvar *mvar;            // owned variants
     treenode *sibling, *son;
     treenode *left, *right; // the leaf chain; the top's right is its first leaf
 };

@@ -105,7 +105,8 @@ TEST_F(Lexicon, StoredRecords) {
         {"\"a\"|N||abc|", "\"a\"|N||0000|||"},
         {"\"a\"|N|sing.fem, masc|3", "\"a\"|N|\x19\x01\x01 \x19\x02\x01.\x19\x01\x02 |0003|||"},
         {"\"a\"|N|NUMBER,<anytime|", "\"a\"|N|\x19\x02\xff <\x19\x03\x02 |0001|||"},
-        {"_ilt_ x|N|", "\x0c" "x|N||0001|||"},
+        {"_ilt_ x|N|", "\x0c"
+                       "x|N||0001|||"},
         {"\\rword|N|", "word|N||0001|||"},
     };
     for (auto &c : cases) {
@@ -209,10 +210,10 @@ TEST_F(Lexicon, AttributeMatching) {
         const char *field, *query;
         int match;
     } cases[] = {
-        {"fem", "fem", 1},          {"fem", "masc", 0},         {"NUMBER", "sing", 1},
-        {"<anytime", "past", 1},    {"anytime", "past", 0},     {"fem.sing", "fem.sing", 1},
-        {"fem", "fem.sing", 0},     {"masc, sing", "sing", 1},  {"", "sing", 0},
-        {"sing", nullptr, 1},       {"plur, past", "sing", 0},
+        {"fem", "fem", 1},       {"fem", "masc", 0},        {"NUMBER", "sing", 1},
+        {"<anytime", "past", 1}, {"anytime", "past", 0},    {"fem.sing", "fem.sing", 1},
+        {"fem", "fem.sing", 0},  {"masc, sing", "sing", 1}, {"", "sing", 0},
+        {"sing", nullptr, 1},    {"plur, past", "sing", 0},
     };
     for (auto &c : cases) {
         clearlexicon();
@@ -240,13 +241,20 @@ TEST(Wildcards, MatchWild) {
         const char *pattern, *string;
         int pterm, sterm, match;
     } cases[] = {
-        {"ma*", "maison", 0, 0, 1},     {"*on", "maison", 0, 0, 1},
-        {"m*s*n", "maison", 0, 0, 1},   {"m*x", "maison", 0, 0, 0},
-        {"maison", "mais", 0, 0, 0},    {"mais", "maison", 0, 0, 0},
-        {"", "", 0, 0, 1},              {"*", "", 0, 0, 1},
-        {"a*b*c", "abxbc", 0, 0, 1},    {"*a", "aaa", 0, 0, 1},
-        {"Ma*", "maison", 0, 0, 0},     {"ma*\"|N", "maison\"|N|", '"', '"', 1},
-        {"mai*", "mai", 0, '"', 1},     {"x", "x|y", '|', '|', 1},
+        {"ma*", "maison", 0, 0, 1},
+        {"*on", "maison", 0, 0, 1},
+        {"m*s*n", "maison", 0, 0, 1},
+        {"m*x", "maison", 0, 0, 0},
+        {"maison", "mais", 0, 0, 0},
+        {"mais", "maison", 0, 0, 0},
+        {"", "", 0, 0, 1},
+        {"*", "", 0, 0, 1},
+        {"a*b*c", "abxbc", 0, 0, 1},
+        {"*a", "aaa", 0, 0, 1},
+        {"Ma*", "maison", 0, 0, 0},
+        {"ma*\"|N", "maison\"|N|", '"', '"', 1},
+        {"mai*", "mai", 0, '"', 1},
+        {"x", "x|y", '|', '|', 1},
         {"mais*", "mai", '"', '"', 0},
     };
     for (auto &c : cases)
@@ -268,9 +276,9 @@ TEST(Wildcards, ListsAndRestrictions) {
         const char *lsp;
         int match;
     } cases[] = {
-        {nullptr, 1},           {"?|?|?|?|a*", 1},   {"?|?|?|?|?|", 1},
-        {"?|?|?|?|x*", 0},      {"?|?|?|?||", 0},    {"?|?|?|?|abc|", 1},
-        {"?|?|?|?|?||", 1},     {"?|?|?|0*|a*,c", 0}, {"?|?|?|0*|a*,abc", 1},
+        {nullptr, 1},           {"?|?|?|?|a*", 1},      {"?|?|?|?|?|", 1},
+        {"?|?|?|?|x*", 0},      {"?|?|?|?||", 0},       {"?|?|?|?|abc|", 1},
+        {"?|?|?|?|?||", 1},     {"?|?|?|0*|a*,c", 0},   {"?|?|?|0*|a*,abc", 1},
         {"?|?|?|?|?|?|?|q", 0}, {"?|?|?|?|?|?|?|?", 1},
     };
     for (auto &c : cases)
@@ -283,9 +291,12 @@ TEST_F(Lexicon, ExactWord) {
     struct {
         const char *word, *found;
     } cases[] = {
-        {"\"maison\"", "\"maison\"|N||0001|||"}, {"\"mais\"", "\"mais\"|N||0001|||"},
-        {"\"ma*\"", "\"mais\"|N||0001|||"},      {"\"x\"", nullptr},
-        {"", nullptr},                           {"\"", nullptr},
+        {"\"maison\"", "\"maison\"|N||0001|||"},
+        {"\"mais\"", "\"mais\"|N||0001|||"},
+        {"\"ma*\"", "\"mais\"|N||0001|||"},
+        {"\"x\"", nullptr},
+        {"", nullptr},
+        {"\"", nullptr},
         {"\"chat", "\"chat\"|N||0001|||"},
     };
     for (auto &c : cases) {
@@ -378,7 +389,8 @@ TEST_F(Lexicon, GetwordsReportsFailedLookups) {
     lines.clear();
     getwords(0);
     EXPECT_STREQ(dict_table[0].dictionary, "\"chat\"|N|\x19\x01\x01 |0001|||");
-    EXPECT_EQ(log(), (V{"ERROR   Terminal not found: X ", "ERROR   No lexical entry found for V "}));
+    EXPECT_EQ(log(),
+              (V{"ERROR   Terminal not found: X ", "ERROR   No lexical entry found for V "}));
     for (int i = 0; i < 4; i++)
         free(dict_table[i].cls);
     d_table_count = 0;

@@ -20,8 +20,8 @@ class Syntax : public EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         clearattributes();
-        readattr(write("attr", "GENDER (masc, fem) NUMBER (sing, plur) PERSON (first, third)")
-                     .c_str());
+        readattr(
+            write("attr", "GENDER (masc, fem) NUMBER (sing, plur) PERSON (first, third)").c_str());
         while (syntax_stack)
             dump_syntax();
         remove_built_in();
@@ -64,17 +64,21 @@ TEST_F(Syntax, StoredRuleTexts) {
         {"CHOOSE g : GENDER ; NP[g] VP[g]", "\x07\x06\x01GENDER NP[\xff\x01] VP[\xff\x01]"},
         {"INHERIT g, h : GENDER, n : NUMBER ; N[n]",
          "\x07\x05\x01GENDER\x05\x02GENDER\x05\x03NUMBER N[\xff\x03]"},
-        {"SELECT x : fem _in_ sing ; N[x]", "\x07\x10\x01" "fem\x0esing N[\xff\x01]"},
+        {"SELECT x : fem _in_ sing ; N[x]", "\x07\x10\x01"
+                                            "fem\x0esing N[\xff\x01]"},
         {"SELECT x : _pre_ sing ; N[x]", "\x07\x10\x01\x0esing N[\xff\x01]"},
         {"T1:T2:NP", "\x07 NP\x08T1\x08T2"},
         {"< fem, sing : NP > VP", "<fem,sing:\x07 NP>\x07 VP"},
-        {"< _is_ fem | (masc) : NP", "<\x11" "fem|(masc):\x07 NP"},
+        {"< _is_ fem | (masc) : NP", "<\x11"
+                                     "fem|(masc):\x07 NP"},
         {"N/5=a*,\"b c\"", "\x07 N/\x05=a*,\"b c\""},
         {"N/5=a* b", "\x07 N/\x05=a* b"},
         {"N/254=x", "\x07 N/\xfe=x"},
         {"N/\"mai*\"", "\x07 N\"mai*\""},
-        {"N/+5 V/$3", "\x07 N\x13" "5 V\x13-3"},
-        {"N/_pre_ fem", "\x07 N\x0e" "fem"},
+        {"N/+5 V/$3", "\x07 N\x13"
+                      "5 V\x13-3"},
+        {"N/_pre_ fem", "\x07 N\x0e"
+                        "fem"},
         {"N[fem _pre_ sing, /NUMBER.fem]", "\x07 N[fem\x0esing,/NUMBER.fem]"},
         {"N/@5:tag[!fem]", "\x07 N@\x05:tag[!fem]"},
         {"N[fem/sing]", "\x07 N[fem/sing]"},
@@ -143,7 +147,8 @@ TEST_F(Syntax, MessagesThatKeepTheRule) {
         const char *stored;
     } cases[] = {
         {"S NP %", {e("S", "Rule name must be followed by =. ")}, "\x07 NP"},
-        {"= S = NP %", {"ERROR Syntax Input  Encountered  char '='  instead of rule name."},
+        {"= S = NP %",
+         {"ERROR Syntax Input  Encountered  char '='  instead of rule name."},
          "\x07 NP"},
         {"S = N/+ ( %", {e("S", "Improper token follows + or $: ", "char '('")}, "\x07 N\x13"},
         {"S = NP", {}, "\x07 NP"},
@@ -206,7 +211,8 @@ TEST_F(Syntax, Transformations) {
     EXPECT_EQ(t->priority, 3);
     ASSERT_NE(t->first, nullptr);
     EXPECT_STREQ(t->first->guard, " N[fem]* V");
-    EXPECT_STREQ(t->first->rule, " V[!\x01" "fem,-sing] N");
+    EXPECT_STREQ(t->first->rule, " V[!\x01"
+                                 "fem,-sing] N");
     ASSERT_NE(t->first->next, nullptr);
     EXPECT_STREQ(t->first->next->guard, " A");
     EXPECT_STREQ(t->first->next->rule, " B");
