@@ -138,3 +138,47 @@ void remove_built_in() {
     }
     gInMemory = 0;
 }
+
+// Bytes that carry one following byte as their operand.
+static int hasoperand(unsigned char c) {
+    return c == '(' || c == '@' || c == RC_VAR || c == 5 || c == 6 || c == 16;
+}
+
+const unsigned char *syn_next_unit(const unsigned char *p) {
+    if (*p == 0) return p;
+    if (*p == '"') {
+        for (p++; *p && *p != '"'; p++) {
+        }
+        return *p ? p + 1 : p;
+    }
+    if (*p == '/' && p[1] && p[2] == '=') return p + 3; // a restriction's field byte
+    if (*p == '!' && p[1] >= 1 && p[1] <= MAXGUARD) return p + 2;
+    if (hasoperand(*p)) return p[1] ? p + 2 : p + 1;
+    return p + 1;
+}
+
+// From inside a group (p past its count byte): the next '|' or ')' of this level.
+static const unsigned char *levelmark(const unsigned char *p) {
+    while (*p && *p != '|' && *p != ')')
+        p = *p == '(' ? syn_skip_group(p) : syn_next_unit(p);
+    return p;
+}
+
+const unsigned char *syn_alternative(const unsigned char *p, int k) {
+    p = syn_next_unit(p); // '(' and its count
+    if (*p != '|') return p;
+    p++;
+    for (int i = 0; i < k; i++) {
+        p = levelmark(p);
+        if (*p != '|') return p;
+        p++;
+    }
+    return p;
+}
+
+const unsigned char *syn_skip_group(const unsigned char *p) {
+    p = syn_next_unit(p);
+    while (*p == '|')
+        p = levelmark(p + 1);
+    return *p == ')' ? p + 1 : p;
+}

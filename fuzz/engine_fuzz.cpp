@@ -17,6 +17,7 @@
 #include "misc.h"
 #include "syn_misc.h"
 #include "syn_read.h"
+#include "terminal.h"
 #include "terminals.h"
 #include "nembo.h"
 
@@ -66,6 +67,18 @@ static void compound(const uint8_t *data, size_t size) {
     purge_attr_list(&list);
 }
 
+// Walk a stored rule text unit by unit, choosing the last alternative of each group.
+static void walk(const unsigned char *p) {
+    while (p && *p) {
+        if (*p == '(') {
+            syn_skip_group(p);
+            p = syn_alternative(p, 300);
+        } else {
+            p = syn_next_unit(p);
+        }
+    }
+}
+
 // Read the input as a lexicon, then choose words of every category from it.
 static void lexicon() {
     initdict();
@@ -87,7 +100,9 @@ static void lexicon() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static int runs = 0;
-    if (runs++ % 2000 == 0 || v_full) {
+    if (runs == 0) // progress notes are drawn nowhere
+        termio = termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
+    if (runs++ % 2000 == 0 || v_full || avail > hiaddr / 2) { // keep the log from filling the arena
         resetstore();
         v_full = 0;
     }
@@ -115,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else if (mode == 5) {
         read_syntax(rulefile().c_str());
         for (syn_rule *r = syntax_stack; r; r = r->next)
-            getrule(r->name);
+            walk((const unsigned char *)getrule(r->name));
         dump_syntax();
     } else {
         clearattributes();

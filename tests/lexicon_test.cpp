@@ -448,6 +448,16 @@ TEST_F(LexCommands, VfreqChangesEveryMatch) {
     EXPECT_EQ(d_table_count, 0);
     strcpy(picstring, "ADJ");
     pushfn("\r");
+    lines.clear();
     vfreq(); // unknown category: refused
+    EXPECT_EQ(log(), V{"VF ADJ"});
     EXPECT_EQ(d_table_count, 0);
+    d_table_count = MAXLOOKUPS; // no lookup record free: refused, nothing changes
+    strcpy(picstring, "N/+40");
+    pushfn("\r");
+    lines.clear();
+    vfreq();
+    EXPECT_EQ(log(), V{"VF N/+40"});
+    EXPECT_EQ(d_table_count, MAXLOOKUPS);
+    d_table_count = 0;
 }

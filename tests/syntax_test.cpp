@@ -360,3 +360,31 @@ TEST_F(FrenchGrammar, LoadsCleanly) {
         purge_attr_list(&l.attributes);
     }
 }
+
+TEST_F(Syntax, WalkingGroupsTakesCountAndFieldBytesAsUnits) {
+    // 40, 41 and 124 alternatives have count bytes '(' ')' '|'; fields 40, 41 and 124
+    // give restriction bytes that look the same.
+    for (int n : {2, 40, 41, 124}) {
+        std::string text = "S = (";
+        for (int i = 0; i < n; i++)
+            text += (i ? " | A" : "A") + std::to_string(i) + "/" + std::to_string(n) + "=x" +
+                    (i == 1 ? " (B | C)" : "");
+        ASSERT_EQ(read(text + ") Z %"), V{}) << n;
+        const unsigned char *r = (const unsigned char *)getrule("S");
+        ASSERT_NE(r, nullptr);
+        const unsigned char *g = r + 1;
+        ASSERT_EQ(*g, '(');
+        EXPECT_EQ(g[1], n);
+        for (int k : {0, 1, n - 1}) {
+            std::string expect = " A" + std::to_string(k) + "/" + char(n) + "=x";
+            EXPECT_EQ(std::string((const char *)syn_alternative(g, k), expect.size()), expect)
+                << n << " " << k;
+        }
+        EXPECT_EQ(*syn_alternative(g, n), ')');
+        EXPECT_STREQ((const char *)syn_skip_group(g), " Z");
+        dump_syntax();
+    }
+    const unsigned char cut[] = {'(', 3, '|', ' ', 'A', '"', '|', 0};
+    EXPECT_EQ(*syn_alternative(cut, 2), 0); // an unfinished text ends the walk
+    EXPECT_EQ(*syn_skip_group(cut), 0);
+}
