@@ -142,3 +142,8 @@ void thread(treenode *top) {
         std::reverse(order.begin() + long(mark), order.end());
     }
 }
+
+treenode *first_leaf(treenode *top) {
+    if (top == nullptr) return nullptr;
+    return top->son ? top->right : top;
+}

@@ -42,4 +42,5 @@ void purge_node(treenode *node);
 void purge_tree(treenode *node);  // node and descendants
 void purge_tree2(treenode *node); // also its following siblings
 void thread(treenode *top);
+treenode *first_leaf(treenode *top);   // after thread: the first leaf; a childless top itself
 long count_nodes(const treenode *top); // top and its descendants

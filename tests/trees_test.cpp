@@ -91,6 +91,7 @@ TEST(Trees, ThreadLinksTheLeavesLeftToRight) {
     thread(s);
     EXPECT_EQ(leaves(s, 10), (std::vector<std::string>{"DET", "N", "V", "X"}));
     EXPECT_EQ(s->right->left, nullptr);
+    EXPECT_EQ(first_leaf(s), s->right);
     EXPECT_STREQ(s->right->right->left->name, "DET");
     treenode *copy = copytree2(np); // NP and its following sibling VP
     ASSERT_NE(copy->sibling, nullptr);
@@ -106,6 +107,8 @@ TEST(Trees, AChildlessTopIsItsOwnLeafWithoutALoop) {
     thread(top);
     EXPECT_EQ(top->right, nullptr);
     EXPECT_EQ(top->left, nullptr);
+    EXPECT_EQ(first_leaf(top), top); // the walk sees one leaf and stops
+    EXPECT_EQ(first_leaf(top)->right, nullptr);
     purge_tree(top);
 }
 
