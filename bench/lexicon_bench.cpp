@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 #include "attr_fns.h"
 #include "input_base.h"
@@ -15,11 +16,21 @@
 #include "terminal.h"
 #include "terminals.h"
 
+// The generated files, removed at exit (kept apart from the statics destroyed then).
+static std::vector<std::string> *made = new std::vector<std::string>;
+
+static void removemade() {
+    for (const std::string &p : *made)
+        unlink(p.c_str());
+}
+
 // A temporary file written once by fill, removed at exit.
 static std::string tempfile(void (*fill)(FILE *)) {
     char tmpl[] = "/tmp/kellexXXXXXX";
     int fd = mkstemp(tmpl);
     std::string path = tmpl;
+    if (made->empty()) atexit(removemade);
+    made->push_back(path);
     FILE *f = fdopen(fd, "wb");
     fill(f);
     fclose(f);
@@ -122,11 +133,3 @@ static void BM_PlainReadLexicon(benchmark::State &state) { plainread(state, lexf
 static void BM_PlainReadSyntax(benchmark::State &state) { plainread(state, synfile()); }
 BENCHMARK(BM_PlainReadLexicon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadSyntax)->Unit(benchmark::kMillisecond);
-
-// Remove the generated files at exit.
-static struct Cleanup {
-    ~Cleanup() {
-        for (const std::string *p : {&attrfile(), &termfile(), &lexfile(), &synfile()})
-            unlink(p->c_str());
-    }
-} cleanup;
