@@ -12,6 +12,12 @@
 #include "attr_data.h"
 #include "uninstall.h"
 #include "getparam.h"
+#include "input_base.h"
+#include "terminals.h"
+#include "lex_read.h"
+#include "lex_scan.h"
+#include "syn_read.h"
+#include "syn_misc.h"
 
 int synstat = 0, userstat = 0;
 int v_full = 0;
@@ -113,9 +119,86 @@ void rm_vfiles() {
     if (bits & 0x2) userstat = 0;
 }
 
-// VDISPLAY: number 0 shows the installed kinds on the message line.
+// VDISPLAY: 0 the installed kinds on the message line; 3 the rules, 4 the
+// transformations, 7 the lexicon into the engine log.
 void vdisplay() {
-    if (param[1] == 0) diserr(bits_to_text(installed));
+    switch (param[1]) {
+    case 0:
+        diserr(bits_to_text(installed));
+        break;
+    case 3:
+        print_cf();
+        break;
+    case 4:
+        print_transf();
+        break;
+    case 7:
+        printlex();
+        break;
+    default:
+        break;
+    }
+}
+
+constexpr int B_US = 1 << 1, B_SY = 1 << 2, B_TM = 1 << 5, B_LE = 1 << 6;
+
+// TMNLS: remove the terminals and what depends on them, read the file, record it.
+void vreadterm() {
+    uninstall_n(6);
+    read_terminals(curfile);
+    putnembofile(curfile, vfile_table[6].putvlett);
+    installed |= B_TM;
+}
+
+// LEXICON: only over terminals; a fresh dictionary, then the file.
+void vreadlex() {
+    if (!(installed & B_TM)) {
+        diserr("Terminals file not present");
+        return;
+    }
+    uninstall_n(7);
+    initdict();
+    readdict(curfile);
+    putnembofile(curfile, vfile_table[7].putvlett);
+    installed |= B_LE;
+}
+
+// VADDLEX: the file's entries join the loaded lexicon; without one, act as LEXICON.
+void addlex() {
+    if (!(installed & B_LE)) {
+        diserr("Lexicon not present; defaulting to LExicon");
+        vreadlex();
+        return;
+    }
+    readdict(curfile);
+}
+
+// SYNTAX: remove both syntax kinds, read the file, keep its status.
+void vreadsyn() {
+    uninstall_n(3);
+    read_syntax(curfile);
+    putnembofile(curfile, vfile_table[3].putvlett);
+    synstat = v_stat;
+    userstat = 0;
+    installed |= B_SY;
+}
+
+// USER: remove the user rules only; the new ones go on top of the syntax rules.
+void vreaduser() {
+    uninstall_n(2);
+    read_syntax(curfile);
+    putnembofile(curfile, vfile_table[2].putvlett);
+    userstat = v_stat;
+    installed |= B_US;
+}
+
+// VFREQ: change the frequencies of the entries the node in `picstring` matches.
+void vfreq() {
+    if (!(installed & B_LE)) {
+        diserr("Lexicon not present");
+        return;
+    }
+    vary_frequency(picstring);
 }
 
 // RANDOM SEED: reseed with the parameter, 0 meaning from the clock.

@@ -17,6 +17,12 @@ int v_vprintf(int corefile, const char *fmt, va_list ap);
 // Commands (read their parameters from `param`, `curfile`, `picstring`).
 void vreadattr(); // ATTRIBUTE
 void rm_vfiles(); // RM_VFILES
-void vdisplay();  // VDISPLAY (number 0 here; the listings belong to their readers)
+void vdisplay();  // VDISPLAY
+void vreadterm(); // TMNLS
+void vreadlex();  // LEXICON
+void addlex();    // VADDLEX
+void vreadsyn();  // SYNTAX
+void vreaduser(); // USER
+void vfreq();     // VFREQ
 void rnset();     // RANDOM SEED
 void rnprint();   // PSEED

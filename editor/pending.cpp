@@ -92,21 +92,15 @@ PENDING void setspecs() { cmdunavail(); }
 PENDING void evaluate() { cmdunavail(); }
 PENDING void view() { cmdunavail(); }
 PENDING void skey() { cmdunavail(); }
-PENDING void vreadsyn() { cmdunavail(); }
 PENDING void vreadmorph() { cmdunavail(); }
-PENDING void vreadlex() { cmdunavail(); }
 PENDING void vreadtables() { cmdunavail(); }
-PENDING void vreadterm() { cmdunavail(); }
-PENDING void vreaduser() { cmdunavail(); }
 PENDING void vreadipa() { cmdunavail(); }
 PENDING void vreadmerror() { cmdunavail(); }
 PENDING void vreadsem() { cmdunavail(); }
 PENDING void vreadtag() { cmdunavail(); }
 PENDING void vreadtrans() { cmdunavail(); }
 PENDING void lextrans() { cmdunavail(); }
-PENDING void addlex() { cmdunavail(); }
 PENDING void setmorphpasses() { cmdunavail(); }
-PENDING void vfreq() { cmdunavail(); }
 PENDING void vroot() { cmdunavail(); }
 PENDING void verrorinput() { cmdunavail(); }
 PENDING void vstoretree() { cmdunavail(); }
@@ -114,19 +108,15 @@ PENDING void vrestoretree() { cmdunavail(); }
 PENDING void vtalk() { cmdunavail(); }
 PENDING void seterrorscores() { cmdunavail(); }
 PENDING void perrorscore() { cmdunavail(); }
-PENDING void dump_syntax() {}
 PENDING void clear_mrules() {}
 PENDING void init_mrules() {}
 PENDING void clear_tables() {}
-PENDING void clear_terminals() {}
-PENDING void clearlexicon() {}
 PENDING void clear_phon_tables() {}
 PENDING void clear_mrdata() {}
 PENDING void clear_tag_tables() {}
 PENDING void purge_lt_rules() {}
 PENDING void initialize_lt_rules() {}
 PENDING void clear_GP() {}
-PENDING void add_built_in() {}
 PENDING int MState = 0;
 PENDING int recchk(int first) { return 1; }
 PENDING const char *mrgptr = nullptr;
@@ -134,3 +124,11 @@ PENDING int mrglen = 0;
 PENDING int64_t mrgavail = 0;
 PENDING void merge() { mrgavail = avail; }
 PENDING int dijkstra(const char *eptr, int elen) { return 0; }
+PENDING const unsigned char *add_attachments(treenode *node, const unsigned char *text,
+                                             int rule_kind) {
+    return text;
+}
+PENDING void fill_word(treenode *leaf) {}
+PENDING treenode *ilt_create_lsps(const char *iltptr) { return nullptr; }
+PENDING void scan_ilts() {}
+PENDING void flatten(treenode *node) {}

@@ -42,21 +42,15 @@ void view();
 int recchk(int first);
 
 // engine commands of kinds not built yet
-void vreadsyn();
 void vreadmorph();
-void vreadlex();
 void vreadtables();
-void vreadterm();
-void vreaduser();
 void vreadipa();
 void vreadmerror();
 void vreadsem();
 void vreadtag();
 void vreadtrans();
 void lextrans();
-void addlex();
 void setmorphpasses();
-void vfreq();
 void vroot();
 void verrorinput();
 void vstoretree();
@@ -66,17 +60,22 @@ void seterrorscores();
 void perrorscore();
 
 // engine readers' remove and initialise actions, owned by the modules that read each kind
-void dump_syntax();
 void clear_mrules();
 void init_mrules();
 void clear_tables();
-void clear_terminals();
-void clearlexicon();
 void clear_phon_tables();
 void clear_mrdata();
 void clear_tag_tables();
 void purge_lt_rules();
 void initialize_lt_rules();
 void clear_GP();
-void add_built_in(); // register the built-in transformations
 extern int MState;   // morphology: 1 while a lexical transformation rule applies
+
+// generation: tree nodes and their lookups (declared by the word choice of the lexicon)
+struct treenode;
+// Apply the attachments after a node name in a rule text; returns the position after them.
+const unsigned char *add_attachments(treenode *node, const unsigned char *text, int rule_kind);
+void fill_word(treenode *leaf);                   // fill a leaf's lookup record from the leaf
+treenode *ilt_create_lsps(const char *iltptr);    // lexical sequence of an _ilt_ entry
+void scan_ilts();                                 // run the in-lexicon transformations
+void flatten(treenode *node); // the built-in transformation FLATTEN

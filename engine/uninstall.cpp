@@ -11,6 +11,9 @@
 #include "termutils.h"
 #include "commands.h"
 #include "corutils.h"
+#include "lex_read.h"
+#include "syn_misc.h"
+#include "terminals.h"
 
 // One row per file kind; row i (1..13) stands for installed bit 1 << (i - 1).
 const vfile_entry vfile_table[NVFILES] = {

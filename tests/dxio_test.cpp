@@ -157,8 +157,8 @@ TEST_F(Driver, EmitSendsTheLineRangeEndedByDollars) {
 }
 
 TEST_F(Driver, OnlyAVoluntarySuspensionIsAcknowledged) {
-    run("printf x; read a; echo a >> got; printf y; read b; echo b >> got; printf z; "
-        "read c; echo c >> got");
+    run("printf x; read a && echo a >> got; printf y; read b && echo b >> got; printf z; "
+        "read c && echo c >> got");
     pid_t pid = childpid;
     EXPECT_EQ(key(), 'x');
 
