@@ -172,4 +172,16 @@ TEST(EngineE2E, ErrorsInAttributeAndRuleFilesReachTheSavedLog) {
               });
 }
 
+TEST(EngineE2E, LinesIntoTheCurrentCorefileMoveItsLineNumberAlong) {
+    TempDir dir;
+    dir.write("proc", "co7\nps\n"); // the log holds an empty line and the start-up seed
+    PtyScreen kel({.args = {"-p", "proc"}, .cwd = dir.path()});
+    ASSERT_TRUE(kel.waitFor("Lines: 3")) << kel.text();
+    ASSERT_TRUE(kel.settle());
+    EXPECT_NE(kel.row(0).find("Core: 7 (    3,    1)"), std::string::npos) << kel.row(0);
+    EXPECT_EQ(kel.row(4).rfind("  Current random seed: ", 0), 0u) << kel.text();
+    kel.type("go\r");
+    EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
+}
+
 } // namespace
