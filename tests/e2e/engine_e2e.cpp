@@ -92,6 +92,7 @@ TEST(EngineE2E, AProcedureLoadsSeedsListsRemovesAndSavesTheLog) {
     dir.write("finish", "co3\r\nsaseed.txt\r\nco7\r\nsalog.txt\r\ngo\r\n"); // CR LF line ends
     PtyScreen kel({.args = {"-p", "setup"}, .cwd = dir.path()});
     ASSERT_TRUE(showsmessage(kel, "AT")) << kel.text();
+    EXPECT_FALSE(kel.contains("attr.txt")) << "recorded file names are not drawn\n" << kel.text();
     kel.type("\rprremove\r");
     ASSERT_TRUE(showsmessage(kel, "none")) << kel.text();
     EXPECT_NE(kel.output().find("improper character in parameter"), std::string::npos);
