@@ -47,8 +47,8 @@ static int makeroom(int len) {
     return 1;
 }
 
-// Append the adopted text as the last line of corefile cr and show it when it falls
-// below the window.
+// Append the adopted text as the last line of corefile cr, make it the corefile's
+// current line (its number too) and show it when it falls below the window.
 static void appendline(int cr, int linetype, int len) {
     int old = corenum;
     corenum = cr;
@@ -56,6 +56,7 @@ static void appendline(int cr, int linetype, int len) {
     c.lnptr = c.header->up;
     allocln(linetype, len);
     linkphys();
+    c.curline = c.lncount;
     if (c.disln && windowtop + distance(c.disln, c.lnptr) > windowend) c.disln = c.lnptr;
     c.curcol = 1;
     corenum = old;

@@ -143,6 +143,7 @@ TEST_F(EngineMisc, LinesLandAtTheEndOfTheirCorefile) {
     EXPECT_EQ(corelines(LOGCORE), (std::vector<std::string>{"", "one 1", "two"}));
     EXPECT_EQ(corenum, 1);
     EXPECT_EQ(core[LOGCORE].lnptr, core[LOGCORE].header->up);
+    EXPECT_EQ(core[LOGCORE].curline, 3) << "the line number follows the line pointer";
     EXPECT_EQ(core[LOGCORE].curcol, 1);
     EXPECT_EQ(redisplay, RD_NONE);
     v_printf(1, "shown");

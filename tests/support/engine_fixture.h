@@ -11,6 +11,7 @@
 #include "kelutils.h"
 #include "store_check.h"
 #include "nembo.h"
+#include "misc.h"
 
 class EngineTest : public ::testing::Test {
   public:
@@ -31,6 +32,7 @@ class EngineTest : public ::testing::Test {
         lines.clear();
         v_tap = tap;
         v_full = 0;
+        seed = 1; // the same draws in every test, whatever the clock gave at start-up
         file_operation = "";
         file_position[0] = 0;
         char tmpl[] = "/tmp/kelengXXXXXX";
