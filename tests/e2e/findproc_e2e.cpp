@@ -170,3 +170,38 @@ TEST(FindByProcedure, BlocksMoveAndCopyAcrossCorefiles) {
 }
 
 } // namespace
+
+TEST(StoreFull, CommandsAndTypingAreRefusedUntilACorefileIsCleared) {
+    TempDir dir;
+    std::string big;
+    for (int n = 0; n < 20000; n++) {
+        char line[64];
+        snprintf(line, sizeof line, "line %05d of a file that fills a quarter of the arena\n", n);
+        big += line;
+    }
+    ASSERT_GT(big.size(), 1000000u);
+    dir.write("big.txt", big);
+    // Three copies fit; the fourth is cut where the arena ends. Then typing, the
+    // block copy (silently), CHANGE, INSERT and APPEND are refused.
+    KelProc k(dir, "febig.txt\nco2\nfebig.txt\nco3\nfebig.txt\nco4\nfebig.txt\n"
+                   "\n"
+                   "sapart.txt\n"
+                   "co5\n\nabc~{EBC}~ch\nin\nap");
+    ASSERT_TRUE(k.ready()) << k.pty.text();
+    EXPECT_TRUE(k.pty.contains("files full; command ignored")) << k.pty.text();
+    EXPECT_TRUE(k.pty.contains("View:  FULL")) << k.pty.text();
+    const std::string part = dir.read("part.txt");
+    EXPECT_GT(part.size(), 500000u);
+    EXPECT_LT(part.size(), big.size());
+    EXPECT_EQ(big.compare(0, part.size(), part), 0) << "the cut copy is the file's first lines";
+    EXPECT_EQ(part.back(), '\n');
+
+    // Clearing corefile 4 makes room: typing works again.
+    ASSERT_TRUE(k.keys("\rco4\rcl\rco5\r\rxyz" + ctrl('c') + "saout.txt\r"));
+    EXPECT_FALSE(k.pty.contains("FULL")) << k.pty.text();
+    EXPECT_EQ(dir.read("out.txt"), "xyz\n");
+    ASSERT_TRUE(k.keys("co6\r\r" + ctrl('t'))); // recover: the refused copy left nothing
+    EXPECT_TRUE(k.pty.contains("no stars set in source corefile!")) << k.pty.text();
+    ASSERT_TRUE(k.keys("\r"));
+    EXPECT_TRUE(k.leave(1).exitedWith(0)) << k.pty.text();
+}
