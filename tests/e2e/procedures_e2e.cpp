@@ -124,4 +124,39 @@ TEST(ProcedureFiles, FetchInsertAppendJoinAndOverwriteTakeLineRanges) {
     EXPECT_EQ(dir.read("empty.txt"), "\n");
 }
 
+TEST(ProcedureFiles, ALongProcedureFilePlaysToItsEnd) {
+    TempDir dir;
+    // Some 13 KB of keystrokes, well past a small working buffer.
+    std::string proc = "\n", want;
+    for (int n = 0; n < 300; n++) {
+        std::string line = "line " + std::to_string(n) + " typed by a long procedure file";
+        proc += line + "~{F}~";
+        want += line + "\n";
+    }
+    proc += "~{C}~saout.txt|1|300\ngo\n";
+    ASSERT_GT(proc.size(), 10000u);
+    KelProc k(dir, proc);
+    ExitStatus st = k.pty.finish();
+    EXPECT_TRUE(st.exitedWith(0)) << st << k.pty.text();
+    EXPECT_EQ(dir.read("out.txt"), want);
+}
+
+TEST(ProcedureFiles, LevelsPushedPastTheTopAreIgnored) {
+    TempDir dir;
+    dir.write("in.txt", "\n");
+    // FETCH leaves 1 at level 0. Levels 1 to 19 hold 1 to 19; the pushes of 20 to 25
+    // are ignored, so the top holds 19; 25 pops come back to level 0 and stop there.
+    std::string proc = "fein.txt\n\n~";
+    for (int n = 1; n <= 25; n++)
+        proc += "{$}" + std::to_string(n);
+    proc += "{=}19 ~top~{.}";
+    for (int n = 1; n <= 25; n++)
+        proc += "{%}";
+    proc += "{=}1 ~base~{.C}~saout.txt\ngo\n";
+    KelProc k(dir, proc);
+    ExitStatus st = k.pty.finish();
+    EXPECT_TRUE(st.exitedWith(0)) << st << k.pty.text();
+    EXPECT_EQ(dir.read("out.txt"), "topbase\n");
+}
+
 } // namespace
