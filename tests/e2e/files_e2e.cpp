@@ -1,7 +1,7 @@
 // Files end to end: `kel file` opens the file, typed file commands with line ranges
 // read and write real files in a temporary folder, failing writes leave files whole,
 // and a terminating signal writes edited corefiles aside.
-#include "pty_screen.h"
+#include "kel_session.h"
 
 #include <csignal>
 #include <string>
@@ -14,19 +14,6 @@
 namespace {
 
 const std::string CMD = ctrl('c'); // the command key
-
-// kel started in dir with the given arguments, its first screen drawn.
-struct Kel {
-    PtyScreen pty;
-    Kel(const TempDir &dir, std::vector<std::string> args, uid_t uid = 0)
-        : pty({.args = std::move(args), .cwd = dir.path(), .rows = 24, .cols = 80, .uid = uid}) {}
-    bool ready() { return pty.waitFor("Expecting") && pty.settle(); }
-    // Keys typed, then wait for the program to go quiet.
-    bool keys(const std::string &k) {
-        pty.type(k);
-        return pty.settle();
-    }
-};
 
 TEST(Files, OpenEditOverwriteAndSaveRangeByteForByte) {
     TempDir dir;

@@ -1,22 +1,9 @@
 // Procedures played by `kel -p`: loops, conditionals and one procedure calling another.
-#include "pty_screen.h"
+#include "kel_session.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Leave the editor: GOODBYE, and return past the warning for the edited corefile.
-void leave(PtyScreen &kel) {
-    kel.type(ctrl('c') + "go\r");
-    kel.settle();
-    kel.type("\r");
-}
-
-// Start `kel -p name` in the folder and wait until the procedure has played.
-void playproc(PtyScreen &kel) {
-    ASSERT_TRUE(kel.waitFor("Core: ")) << kel.text();
-    ASSERT_TRUE(kel.settle()) << kel.text();
-}
 
 TEST(ProceduresE2E, LoopAndConditionalsTypeIntoTheCorefile) {
     TempDir dir;
@@ -25,13 +12,13 @@ TEST(ProceduresE2E, LoopAndConditionalsTypeIntoTheCorefile) {
     // the result of level 0 is still 0, so the positive test runs its else-part.
     dir.write("proc", "~{M}{$}~3~{<^}~ab~{>%}~ "
                       "~{$}~4~{=}~4 four~{:}~nope~{.%?}~pos~{:}~neg~{.}~\n");
-    PtyScreen kel({.args = {"-p", "proc"}, .cwd = dir.path()});
-    playproc(kel);
+    Kel k(dir, {"-p", "proc"});
+    ASSERT_TRUE(k.ready()) << k.pty.text();
+    PtyScreen &kel = k.pty;
     EXPECT_EQ(kel.row(2), "  ababab fourneg") << kel.text(); // after the two flag columns
     EXPECT_FALSE(kel.contains("nope")) << kel.text();
     EXPECT_FALSE(kel.contains("pos")) << kel.text();
-    leave(kel);
-    EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
+    EXPECT_TRUE(k.leave(1).exitedWith(0)) << kel.text();
 }
 
 TEST(ProceduresE2E, AProcedureCallsAnotherAndContinuesAfterIt) {
@@ -40,24 +27,24 @@ TEST(ProceduresE2E, AProcedureCallsAnotherAndContinuesAfterIt) {
     // The outer procedure opens a loop of its own around the call: the inner
     // procedure's loops must not disturb it, and it goes on once the inner one ends.
     dir.write("outer", "~{M}~A~{$}~2~{<^C}~prinner~{M}~-~{>%}~Z");
-    PtyScreen kel({.args = {"-p", "outer"}, .cwd = dir.path()});
-    playproc(kel);
+    Kel k(dir, {"-p", "outer"});
+    ASSERT_TRUE(k.ready()) << k.pty.text();
+    PtyScreen &kel = k.pty;
     EXPECT_EQ(kel.row(2), "  Abcc-bcc-Z") << kel.text();
-    leave(kel);
-    EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
+    EXPECT_TRUE(k.leave(1).exitedWith(0)) << kel.text();
 }
 
 TEST(ProceduresE2E, AMissingProcedureIsReportedAndTheEditorGoesOn) {
     TempDir dir;
-    PtyScreen kel({.args = {"-p", "absent"}, .cwd = dir.path()});
+    Kel k(dir, {"-p", "absent"});
+    PtyScreen &kel = k.pty;
     ASSERT_TRUE(kel.waitFor("File not found")) << kel.text();
     kel.type("\r\r"); // past the message, then out of command mode
     ASSERT_TRUE(kel.settle());
     kel.type("xyz");
     ASSERT_TRUE(kel.settle());
     EXPECT_TRUE(kel.contains("xyz")) << kel.text();
-    leave(kel);
-    EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
+    EXPECT_TRUE(k.leave(1).exitedWith(0)) << kel.text();
 }
 
 } // namespace
