@@ -176,3 +176,21 @@ TEST(Driver, TheEndOfTheDriverReturnsTheKeyboard) {
 }
 
 } // namespace
+
+// ASK answers go back to the driver, one line each: the cursor's line and column and
+// the corefile's line count after the driver typed a line of text.
+TEST(Driver, HearsAskAnswers) {
+    TempDir dir;
+    script(dir, "drv",
+           keys("\r" + std::string("hello world") + CMD + "AS3\r" + "AS4\r" + "AS16\r") + "\n" +
+               "read a; read b; read c; echo \"$a $b $c\" > answers\n" + keys(KILLKEYS));
+    PtyScreen kel({.args = {"-d", "drv"}, .cwd = dir.path()});
+    ASSERT_TRUE(kel.waitUntil([&] {
+        return dir.exists("answers") && !dir.read("answers").empty();
+    })) << kel.text();
+    ASSERT_TRUE(kel.settle());
+    EXPECT_EQ(dir.read("answers"), "1 12 1\n");
+    EXPECT_EQ(children(kel.pid()), "") << "the driver was collected";
+    kel.type(CMD + "GO\r\r");
+    EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
+}
