@@ -237,6 +237,20 @@ static macrodef *findmacro(const char *name) {
     return nullptr;
 }
 
+// Put a macro in front of the others, so that it hides an earlier one of its name.
+static void addmacro(const char *name, const char *def) {
+    macrodef *m = (macrodef *)malloc(sizeof(macrodef));
+    if (!m) return;
+    *m = {v_strdup(name), v_strdup(def), macrodict};
+    if (!m->name || !m->def) {
+        free(m->name);
+        free(m->def);
+        free(m);
+        return;
+    }
+    macrodict = m;
+}
+
 // %define NAME definition: the rest of the line becomes the definition of NAME.
 // endc is the character that ended the keyword.
 static void define(int endc) {
@@ -267,20 +281,10 @@ static void define(int endc) {
         countline();
     else
         ungot = c;
-    if (n == 0) {
+    if (n == 0)
         v_err("%define without a name", "", "");
-        return;
-    }
-    macrodef *m = (macrodef *)malloc(sizeof(macrodef));
-    if (!m) return;
-    *m = {v_strdup(name), v_strdup(def), macrodict};
-    if (!m->name || !m->def) {
-        free(m->name);
-        free(m->def);
-        free(m);
-        return;
-    }
-    macrodict = m;
+    else
+        addmacro(name, def);
 }
 
 static void includefail(const char *msg, const char *name) {
