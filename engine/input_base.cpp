@@ -162,8 +162,9 @@ const char *tok2str(int t) {
 void warn(int c, int st) {
     static const char *const states[3] = {"outside quotes/comments", "within quotes",
                                           "within comments"};
-    char one[2] = {char(c), 0};
-    const char *name = one;
+    char buf[12] = {char(c), 0};
+    if (c > 0 && c < ' ') snprintf(buf, sizeof buf, "byte %d", c);
+    const char *name = buf;
     switch (c) {
     case '\t':
         name = "tab";
@@ -236,6 +237,20 @@ static macrodef *findmacro(const char *name) {
     return nullptr;
 }
 
+// Put a macro in front of the others, so that it hides an earlier one of its name.
+static void addmacro(const char *name, const char *def) {
+    macrodef *m = (macrodef *)malloc(sizeof(macrodef));
+    if (!m) return;
+    *m = {v_strdup(name), v_strdup(def), macrodict};
+    if (!m->name || !m->def) {
+        free(m->name);
+        free(m->def);
+        free(m);
+        return;
+    }
+    macrodict = m;
+}
+
 // %define NAME definition: the rest of the line becomes the definition of NAME.
 // endc is the character that ended the keyword.
 static void define(int endc) {
@@ -266,20 +281,10 @@ static void define(int endc) {
         countline();
     else
         ungot = c;
-    if (n == 0) {
+    if (n == 0)
         v_err("%define without a name", "", "");
-        return;
-    }
-    macrodef *m = (macrodef *)malloc(sizeof(macrodef));
-    if (!m) return;
-    *m = {v_strdup(name), v_strdup(def), macrodict};
-    if (!m->name || !m->def) {
-        free(m->name);
-        free(m->def);
-        free(m);
-        return;
-    }
-    macrodict = m;
+    else
+        addmacro(name, def);
 }
 
 static void includefail(const char *msg, const char *name) {
@@ -460,8 +465,17 @@ static void incomment(int c) {
     }
 }
 
+// Bytes a rule file may not hold in state st: NUL, byte 255 and the control bytes other
+// than tab, newline and CR; 0x04 only within quotes (elsewhere an identifier byte).
+// Delivered as themselves they would pose as token codes (%INCLUDE, an identifier,
+// end of input, %define, ...).
+static bool strayc(int c, int st) {
+    if (c == 0xFF || (c == 0x04 && st == 1)) return true;
+    return c >= 0 && c < ' ' && c != '\t' && c != '\n' && c != '\r' && c != 0x04;
+}
+
 // One refill step: read one character and queue what it yields (at most two tokens).
-// NUL and byte 255 are reported and dropped: they never reach a reader.
+// Stray bytes are reported and dropped: they never reach a reader.
 static void replenish() {
     init_token_queue();
     if (fsptr < 0) {
@@ -470,7 +484,7 @@ static void replenish() {
         return;
     }
     int c = getone();
-    if (c == 0 || c == 0xFF) {
+    if (strayc(c, istate)) {
         warn(c, istate);
         return;
     }

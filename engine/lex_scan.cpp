@@ -374,6 +374,36 @@ static void release_lookup(t_dict_lookup *l) {
     l->vf = -1;
 }
 
+// A node for VFREQ from its text in rule form (category `name`, attachments at
+// `after`), with a fresh lookup record filled from it.
+static treenode *vfnode(const char *name, const char *after) {
+    treenode *node = makenode(name);
+    if (node == nullptr) return nullptr;
+    t_dict_lookup *l = &dict_table[d_table_count];
+    *l = {};
+    l->vf = -1;
+    node->dictionary = l;
+    node->index = d_table_count++;
+    add_attachments(node, (const uchar *)after, 2);
+    fill_word(node);
+    if (l->cls == nullptr) l->cls = v_strdup(name);
+    if (l->vf == -1) l->vf = node->vf;
+    return node;
+}
+
+// Ask before changing the candidates' frequencies, then whether to list them.
+static void vfapply(const t_dict_lookup *l) {
+    char ask[80];
+    snprintf(ask, sizeof ask, "%d matches; <RETN> continues, <DEL> aborts", numnodes);
+    if (diserr(ask) == 2) return;
+    for (int i = 0; i < numnodes; i++)
+        apply_vf(nodearray[i]->recordptr, l->vf);
+    if (diserr("Display matches? <RETN> yes, <DEL> no") == 2) return;
+    for (int i = 0; i < numnodes; i++)
+        v_printf(LOGCORE, "%s", nodearray[i]->recordptr);
+}
+
+// VFREQ: change the frequency of every entry the node written in `text` matches.
 void vary_frequency(const char *text) {
     v_printf(LOGCORE, "VF %s", text);
     static char form[VFLEN];
@@ -395,27 +425,11 @@ void vary_frequency(const char *text) {
         return;
     }
     int savedelay = delayptr, savecount = d_table_count;
-    treenode *node = makenode(name);
+    treenode *node = vfnode(name, after);
     if (node == nullptr) return;
-    t_dict_lookup *l = &dict_table[d_table_count];
-    *l = {};
-    l->vf = -1;
-    node->dictionary = l;
-    node->index = d_table_count++;
-    add_attachments(node, (const uchar *)after, 2);
-    fill_word(node);
-    if (l->cls == nullptr) l->cls = v_strdup(name);
-    if (l->vf == -1) l->vf = node->vf;
+    t_dict_lookup *l = node->dictionary;
     collect_candidates(l);
-    char ask[80];
-    snprintf(ask, sizeof ask, "%d matches; <RETN> continues, <DEL> aborts", numnodes);
-    if (diserr(ask) != 2) {
-        for (int i = 0; i < numnodes; i++)
-            apply_vf(nodearray[i]->recordptr, l->vf);
-        if (diserr("Display matches? <RETN> yes, <DEL> no") != 2)
-            for (int i = 0; i < numnodes; i++)
-                v_printf(LOGCORE, "%s", nodearray[i]->recordptr);
-    }
+    vfapply(l);
     release_lookup(l);
     purge_tree(node);
     d_table_count = savecount;

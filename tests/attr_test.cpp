@@ -131,6 +131,12 @@ TEST_F(Attributes, DuplicatesAndStrayTokensAreReported) {
     EXPECT_EQ(type("B"), 2);
     EXPECT_EQ(lookup_attr("C"), 0); // everything after "%" is ignored
     EXPECT_EQ(lookup_attr("z"), 0);
+    lines.clear();
+    clearattributes();
+    readattr(write("c", "\x03 (x) D (d)").c_str()); // a control byte is no nameless type
+    EXPECT_EQ(count("ERROR attribute input  Inappropriate char '(' "), 1);
+    EXPECT_EQ(lookup_attr(""), 0);
+    EXPECT_EQ(type("D"), 1);
 }
 
 TEST_F(Attributes, TableLimitsAreKept) {

@@ -126,6 +126,19 @@ TEST_F(Tokenizer, WarningsNameTheCharacterAndTheState) {
          0,
          {"identifier: ab"},
          "test input warning: byte 255 outside quotes/comments"},
+        // control bytes would pose as token codes: %INCLUDE, an identifier, end of input,
+        // _ilt_, %define
+        {"a\x01 b",
+         0,
+         {"identifier: a", "identifier: b"},
+         "test input warning: byte 1 outside quotes/comments"},
+        {"\x03", 0, {}, "test input warning: byte 3 outside quotes/comments"},
+        {"\"a\x04\" b",
+         0,
+         {"quote", "char 'a'", "quote", "identifier: b"},
+         "test input warning: byte 4 within quotes"},
+        {"\"\x0c\"", 0, {"quote", "quote"}, "test input warning: byte 12 within quotes"},
+        {"{\x12} x", 0, {"identifier: x"}, "test input warning: byte 18 within comments"},
     };
     for (auto &c : cases) {
         lines.clear();
