@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <curses.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -132,7 +131,7 @@ static void initall() {
     getwindsize();
     physterm();
     initerm();
-    refresh();
+    termio.flush(); // the set-up sequences reach the terminal before anything else
     inptr = STDIN_FILENO;
     setsig();
     initnembo();
@@ -153,6 +152,5 @@ int main(int argc, char **argv) {
     editor();
     reseterm();
     scrclear();
-    fflush(stdout);
     return 0;
 }

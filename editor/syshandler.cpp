@@ -95,12 +95,14 @@ static void drainwake() {
         }
 }
 
-// A full redraw whatever the silent switch says, then the cursor back where it was.
-static void forcedredraw() {
+// A full redraw whatever the silent switch says, then the cursor back where it was
+// and, when asked, the bell.
+static void forcedredraw(bool bell = false) {
     int wasvisible = visible;
     visible = 1;
     gendis();
     restorecursor();
+    if (bell) ibeep();
     termio.flush();
     visible = wasvisible;
 }
@@ -115,8 +117,7 @@ static void keepline() {
 static void windowchange() {
     if (getwindsize()) {
         keepline();
-        forcedredraw();
-        termio.put("\a", 1);
+        forcedredraw(true);
     } else {
         txtcur();
         gendis();
