@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <curses.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@ constexpr int PARFETCH = 64; // "FE" or "NA", a name of up to 48 bytes, CR
 const char start_up[] = "\003";     // command mode
 const char fcall_prefix[] = "PR";   // PROCEDURE
 const char dcall_prefix[] = "RU./"; // RUN a program of the current directory
+const char dpath_prefix[] = "RU";   // RUN a program named by its full path
 char fcall[CALLLEN + 1];
 char dcall[CALLLEN + 1];
 char parfetch[PARFETCH];
@@ -103,7 +103,8 @@ static void checkargs(int argc, char **argv) {
         if (strcmp(fparam1, "-p") == 0)
             quit("You need to give the name of the procedure file. Type kel -h for details.");
     }
-    if (argc == 3 && strcmp(fparam1, "-d") == 0) buildcall(dcall, dcall_prefix, fparam2, "driver");
+    if (argc == 3 && strcmp(fparam1, "-d") == 0) // "./" before a full path would make it relative
+        buildcall(dcall, fparam2[0] == '/' ? dpath_prefix : dcall_prefix, fparam2, "driver");
     if (argc == 3 && strcmp(fparam1, "-p") == 0)
         buildcall(fcall, fcall_prefix, fparam2, "procedure");
 }
@@ -132,7 +133,7 @@ static void initall() {
     getwindsize();
     physterm();
     initerm();
-    refresh();
+    termio.flush(); // the set-up sequences reach the terminal before anything else
     inptr = STDIN_FILENO;
     setsig();
     initnembo();
@@ -153,6 +154,5 @@ int main(int argc, char **argv) {
     editor();
     reseterm();
     scrclear();
-    fflush(stdout);
     return 0;
 }

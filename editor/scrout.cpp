@@ -89,13 +89,7 @@ void putstg(long index, int count, int linenumber) {
 
 void putstring(const char *string, int window) { send("$m%c%s", window, string ? string : ""); }
 
-void putresult() {
-    int level = loopdepth >= 0 && loopdepth < 20 ? loopdepth : 0;
-    if (kel_version == 1)
-        send("$miRES %d", vl_result[level]);
-    else
-        send("$mi%d", vl_result[level]);
-}
+void putresult() { send(kel_version == 1 ? "$miRES %d" : "$mi%d", curresult()); }
 
 void fmtfloat(double v, char *out, int size) {
     snprintf(out, size, "%.8g", v);

@@ -1,8 +1,6 @@
 // The keyboard stream: raw bytes from standard input or from a driver program.
 #pragma once
 
-constexpr int KEY_EOF = 255; // what the key translation sees at the end of input
-
 extern int inptr; // file descriptor the keys are read from
 
 int kelgetc(); // next byte 0 to 255, or -1 at the end of the stream

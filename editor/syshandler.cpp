@@ -95,12 +95,14 @@ static void drainwake() {
         }
 }
 
-// A full redraw whatever the silent switch says, then the cursor back where it was.
-static void forcedredraw() {
+// A full redraw whatever the silent switch says, then the cursor back where it was
+// and, when asked, the bell.
+static void forcedredraw(bool bell = false) {
     int wasvisible = visible;
     visible = 1;
     gendis();
     restorecursor();
+    if (bell) ibeep();
     termio.flush();
     visible = wasvisible;
 }
@@ -115,8 +117,7 @@ static void keepline() {
 static void windowchange() {
     if (getwindsize()) {
         keepline();
-        forcedredraw();
-        termio.put("\a", 1);
+        forcedredraw(true);
     } else {
         txtcur();
         gendis();
@@ -162,14 +163,17 @@ static void terminate(int sig) {
     _exit(128 + sig);
 }
 
+// 1 while a recorded signal waits to be acted on.
+static int pending() { return gotwinch || gotcont || gottstp || gotint || gotpipe || gotquit; }
+
 void handlesignals() {
     static int busy; // a redraw that waits for a key must not start another one
     drainwake();     // the flags stay set for the outer call
-    if (busy) return;
+    if (busy || !pending()) return;
     busy = 1;
-    char saved[DUMSGLEN];
+    char saved[DUMSGLEN]; // a message being formatted in the shared buffer survives
     memcpy(saved, dumsg, sizeof saved);
-    while (gotwinch || gotcont || gottstp || gotint || gotpipe || gotquit) {
+    while (pending()) {
         if (gotquit) terminate(gotquit);
         if (gottstp) {
             gottstp = 0;

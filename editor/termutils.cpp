@@ -53,12 +53,22 @@ static void putrun(int row, int col, const char *s, int n) {
     if (atcol >= scrcols()) cursorlost(); // the terminal may be holding a wrap
 }
 
+// A byte the terminal would take as a control (C0, DEL, C1) would move its cursor or
+// change its modes behind the renderer's back: such a byte is shown as "~".
+static char cellbyte(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return (u < 32 || (u >= 127 && u < 160)) ? '~' : c;
+}
+
 // Writes n bytes at (row, col), cut at the right edge of the screen; cells that already
 // show the right byte are skipped unless they lie in a short gap between changed ones.
-static void writeat(int row, int col, const char *s, int n) {
+static void writeat(int row, int col, const char *text, int n) {
     if (row < 0 || row > cmdline || row >= MAXLINES || col < 0 || col >= scrcols() || n <= 0)
         return;
     if (n > scrcols() - col) n = scrcols() - col;
+    char s[SCREENMAX];
+    for (int i = 0; i < n; i++)
+        s[i] = cellbyte(text[i]);
     const char *have = screen[row] + col;
     for (int i = 0; i < n;) {
         if (have[i] == s[i]) {

@@ -82,6 +82,11 @@ const DrawCase drawcases[] = {
      {"$mhHello"},
      {{22, 0, "------Hello" + std::string(69, '-')}, {23, 0, "x"}}},
     {"empty help text leaves the plain rule", {"$me"}, {{22, 0, std::string(80, '-')}}},
+    {"control bytes reach the terminal as ~",
+     {"$meA\x1b[2J\aB\x9b"
+      "C\x7f\xe9",
+      "$CcX\x08", "$Cc\x0d", "$TL3,a\nb"},
+     {{22, 6, "A~[2J~B~C~\xe9-"}, {23, 19, "X~"}, {3, 2, "a~b "}}},
     {"command line echo and rub-out",
      {"$Cx", "$CcA", "$CcB", "$Cb", "$CLxy"},
      {{23, 17, "xxAxy "}}},

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <pty.h>
 #include <unistd.h>
 
@@ -70,6 +71,38 @@ TEST(TerminalDeath, UnusableTerminalEndsWithStatusZero) {
     EXPECT_EXIT(stermparswith("no-such-terminal-kind"), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(stermparswith("dumb"), ::testing::ExitedWithCode(0), ""); // no cursor addressing
     EXPECT_EXIT(stermparswith("xterm"), ::testing::ExitedWithCode(7), "terminal ready");
+}
+
+// In a child: TERM as given, standard output to a file, the set-up and the reset; ends
+// with bit 1 when automatic wrap went off at set-up and bit 2 when the auto-repeat reset
+// and then automatic wrap on came at the reset.
+void wrapsequences(const char *term) {
+    setenv("TERM", term, 1);
+    FILE *f = tmpfile();
+    if (f == nullptr) _exit(99);
+    dup2(fileno(f), STDOUT_FILENO);
+    stermpars();
+    fflush(stdout);
+    off_t setup = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+    physterm();
+    fflush(stdout);
+    off_t reset = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+    reseterm();
+    fflush(stdout);
+    std::string out(size_t(lseek(STDOUT_FILENO, 0, SEEK_CUR)), '\0');
+    if (pread(STDOUT_FILENO, out.data(), out.size(), 0) != ssize_t(out.size())) _exit(98);
+    int bits = 0;
+    if (out.substr(size_t(setup), size_t(reset - setup)).find("\033[?7l") != std::string::npos)
+        bits |= 1;
+    if (out.substr(size_t(reset)).find("\033[?8l\033[?7h") != std::string::npos) bits |= 2;
+    if (out.find("\033[?7h") != std::string::npos && !(bits & 2)) bits |= 4; // wrap on alone
+    _exit(bits);
+}
+
+TEST(TerminalDeath, OnlyAVt100GetsTheWrapSequences) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(wrapsequences("vt100"), ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(wrapsequences("xterm"), ::testing::ExitedWithCode(0), "");
 }
 
 // A pseudo-terminal standing in for the user's terminal.

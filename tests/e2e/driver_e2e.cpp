@@ -116,6 +116,20 @@ TEST(Driver, OnlyAVoluntarySuspensionIsAcknowledged) {
     EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
 }
 
+// kel -d with the driver's full path runs that program whatever the current folder is;
+// a name without a leading "/" is taken from the current folder.
+TEST(Driver, StartedByItsFullPathOrFromTheCurrentFolder) {
+    TempDir home, work;
+    script(home, "drv", keys("\rdriven" + KILLKEYS) + "\nexec cat >/dev/null");
+    for (const std::string &name : {home.file("drv"), std::string("drv")}) {
+        SCOPED_TRACE(name);
+        PtyScreen kel({.args = {"-d", name}, .cwd = name[0] == '/' ? work.path() : home.path()});
+        ASSERT_TRUE(kel.waitFor("driven")) << kel.text();
+        kel.type(CMD + "GO\r\r");
+        EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
+    }
+}
+
 // With a driver running, SHELL runs its command and goes straight back, asking for no key.
 TEST(Driver, ShellForADriverDoesNotPause) {
     TempDir dir;

@@ -136,6 +136,33 @@ TEST(EditorStartup, FileNameShowsInTheStatusLine) {
     EXPECT_EQ(s.row(0, Blanks::keep).substr(26, 20), "notes.txt           ") << s.text();
 }
 
+// A name of 48 characters is fetched (or named when missing); one of 49 is not queued.
+TEST(EditorStartup, CommandLineNameOf48CharactersAtMost) {
+    const std::string n48 = std::string(44, 'a') + ".txt", n49 = "b" + n48;
+    struct Case {
+        std::string name;
+        bool exists;
+        std::string field; // the status line's file-name field
+        int lines;
+    } cases[] = {
+        {n48, true, n48.substr(0, 20), 2},
+        {n48, false, n48.substr(0, 20), 1},
+        {n49, true, std::string(20, ' '), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.size());
+        TempDir dir;
+        if (c.exists) dir.write(c.name, "one\ntwo\n");
+        PtyScreen s({.args = {c.name}, .cwd = dir.path()});
+        ASSERT_TRUE(s.waitFor("Expecting Command")) << s.text();
+        ASSERT_TRUE(s.settle());
+        EXPECT_EQ(s.row(0, Blanks::keep).substr(26, 20), c.field) << s.text();
+        EXPECT_EQ(status(s).count, c.lines) << s.text();
+        s.type("GO\r");
+        EXPECT_TRUE(s.finish().exitedWith(0)) << s.text();
+    }
+}
+
 TEST(EditorStartup, WrongUseIsAnsweredWithoutTouchingTheTerminal) {
     const std::string B19(19, ' ');
     const std::vector<std::string> usage = {
