@@ -8,6 +8,7 @@
 #include "corutils.h"
 #include "display.h"
 #include "editor.h"
+#include "file.h"
 #include "globals.h"
 #include "pending.h"
 #include "scrin.h"
@@ -152,7 +153,10 @@ int main(int argc, char **argv) {
         getfpar();
     pushfn(start_up); // read first: the editor starts in command mode
     editor();
+    // Nobody can answer GOODBYE's warnings once the keyboard has ended: keep the edits.
+    const char *where = kbdeof ? saveaside() : nullptr;
     reseterm();
     scrclear();
+    if (where) printf("%s", where);
     return 0;
 }

@@ -526,6 +526,17 @@ TEST(EditorEnd, EndOfInputEndsWithTheTerminalRestored) {
     }
 }
 
+// Nobody is left to answer GOODBYE's warnings: edited corefiles are written aside.
+TEST(EditorEnd, EndOfInputWritesEditedCorefilesAside) {
+    TempDir dir;
+    std::string script = std::string("printf '\\rhello' | exec ") + KEL_BINARY;
+    PtyScreen s({.program = "/bin/sh", .args = {"-c", script}, .cwd = dir.path()});
+    ExitStatus st = s.finish();
+    EXPECT_TRUE(st.exitedWith(0)) << st << "\n" << s.text();
+    EXPECT_EQ(dir.read("kel-core1.save"), "hello\n");
+    EXPECT_TRUE(s.contains("written aside as 'kel-core1.save'")) << s.text();
+}
+
 TEST(EditorEnd, ByeEndsWithStatus0AndTheTerminalRestored) {
     Kel k;
     ASSERT_READY(k);
