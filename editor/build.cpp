@@ -182,15 +182,11 @@ static size_t indent(const std::string &text) {
     return n == std::string::npos ? text.size() : n;
 }
 
-void autowrap() {
+// Puts the refilled lines in place: the first one over the current line (never
+// longer than it), each later one on a new line below; the last one stays current.
+static void placelines(const std::vector<std::string> &lines) {
     COREFILE &c = cc();
     LINE *l = c.lnptr;
-    std::vector<std::string> lines = refill(textbase + l->index, l->length);
-    if (lines.empty()) return;
-    int64_t added = 0;
-    for (size_t k = 1; k < lines.size(); k++)
-        added += int64_t(lines[k].size());
-    if (avail + added > ARENASIZE) return; // no room: the line stays as it is
     unsigned char *t = textbase + l->index;
     size_t keep = lines[0].size(); // never longer than the old line
     memcpy(t, lines[0].data(), keep);
@@ -205,6 +201,20 @@ void autowrap() {
         for (char ch : text)
             cadd(static_cast<unsigned char>(ch));
     }
+}
+
+// Automatic wrapping: refills the current line between the margins, leaving the
+// cursor on the last byte of its last piece and the window showing it.
+void autowrap() {
+    COREFILE &c = cc();
+    LINE *l = c.lnptr;
+    std::vector<std::string> lines = refill(textbase + l->index, l->length);
+    if (lines.empty()) return;
+    int64_t added = 0;
+    for (size_t k = 1; k < lines.size(); k++)
+        added += int64_t(lines[k].size());
+    if (avail + added > ARENASIZE) return; // no room: the line stays as it is
+    placelines(lines);
     c.curcol = c.lnptr->length;
     c.curline = distance(c.header, c.lnptr); // the typing rows do not recount the line
     if (windowtop + distance(c.disln, c.lnptr) > windowend) c.disln = c.lnptr;

@@ -307,7 +307,8 @@ void leftm() {
 
 void rightm() {
     COREFILE &c = cc();
-    if (c.curflag == 1 && c.curcol < c.lnptr->length + 1) c.curcol++;
+    if (c.curflag == 1 && c.curcol != c.lnptr->length + 1)
+        c.curcol = clampcol(int64_t(c.curcol) + 1);
     redisplay = RD_MATH;
 }
 

@@ -64,6 +64,7 @@ void display() {
     COREFILE &c = cc();
     if (redisplay == RD_FLOAT) {
         putfloat();
+        fperror = 0;
         redisplay = RD_NONE;
     } else if (redisplay == RD_BOOL) {
         putbool();
@@ -109,53 +110,56 @@ static void sideways() {
     redisplay = RD_SHIFT;
 }
 
+// Draws the rows that the request in `redisplay` asks for in the text views.
+static void drawrequest() {
+    COREFILE &c = cc();
+    int row = winrow(c.lnptr);
+    switch (redisplay) {
+    case RD_ALL:
+    case RD_FLAGS:
+        wrtext(c.disln, windowtop);
+        break;
+    case RD_DOWN:
+    case RD_UP:
+        if (hardscrl == 1) {
+            displayout.command(redisplay == RD_DOWN ? "$Tsu" : "$Tsd");
+            wrline(c.lnptr, row);
+        } else {
+            wrtext(c.disln, windowtop);
+        }
+        break;
+    case RD_ECHO:
+        displayout.echo((unsigned char)holdch);
+        break;
+    case RD_LINE:
+    case RD_FIELD:
+    case RD_FLAG:
+        wrline(c.lnptr, row);
+        break;
+    case RD_TOEND:
+        if (row >= windowtop) wrtext(c.lnptr, row);
+        break;
+    case RD_SHIFT:
+        prtabs();
+        wrtext(c.disln, windowtop);
+        break;
+    case RD_LINEUP:
+        wrline(c.lnptr, row);
+        if (c.lnptr != c.disln) wrline(c.lnptr->up, row - 1);
+        break;
+    case RD_LINEDOWN:
+        wrline(c.lnptr, row);
+        wrline(c.lnptr->down, row + 1);
+        break;
+    default:
+        break;
+    }
+}
+
 // The text views: shift if needed, then draw what `redisplay` asks for.
 void distxt() {
-    COREFILE &c = cc();
     sideways();
-    if (visible == 1) {
-        int row = winrow(c.lnptr);
-        switch (redisplay) {
-        case RD_ALL:
-        case RD_FLAGS:
-            wrtext(c.disln, windowtop);
-            break;
-        case RD_DOWN:
-        case RD_UP:
-            if (hardscrl == 1) {
-                displayout.command(redisplay == RD_DOWN ? "$Tsu" : "$Tsd");
-                wrline(c.lnptr, row);
-            } else {
-                wrtext(c.disln, windowtop);
-            }
-            break;
-        case RD_ECHO:
-            displayout.echo((unsigned char)holdch);
-            break;
-        case RD_LINE:
-        case RD_FIELD:
-        case RD_FLAG:
-            wrline(c.lnptr, row);
-            break;
-        case RD_TOEND:
-            if (row >= windowtop) wrtext(c.lnptr, row);
-            break;
-        case RD_SHIFT:
-            prtabs();
-            wrtext(c.disln, windowtop);
-            break;
-        case RD_LINEUP:
-            wrline(c.lnptr, row);
-            if (c.lnptr != c.disln) wrline(c.lnptr->up, row - 1);
-            break;
-        case RD_LINEDOWN:
-            wrline(c.lnptr, row);
-            wrline(c.lnptr->down, row + 1);
-            break;
-        default:
-            break;
-        }
-    }
+    if (visible == 1) drawrequest();
     redisplay = RD_NONE;
 }
 

@@ -105,9 +105,11 @@ void recword() {
     if (redisplay != RD_ALL) redisplay = RD_LINE;
 }
 
+// Rub-out in the math views: the text cursor deletes the byte under it; the item
+// and table-cell cursors, or a cursor past the text, only move left.
 void rubmath() {
     COREFILE &c = cc();
-    if (c.curcol <= c.lnptr->length)
+    if (c.curflag == 1 && c.curcol <= c.lnptr->length)
         cremove(1);
     else
         leftm();

@@ -315,6 +315,7 @@ TEST_F(CursorTest, MathCursorStates) {
         {leftm, 2, 3, 0, 0, 2, 0, 0, 0},    {leftm, 3, 3, 2, 0, 3, 3, 1, 0},
         {leftm, 3, 3, 0, 0, 3, 3, 0, 0},    {rightm, 1, 5, 0, 0, 1, 6, 0, 0},
         {rightm, 1, 6, 0, 0, 1, 6, 0, 0},   {rightm, 3, 1, 0, 0, 3, 1, 0, 0},
+        {rightm, 1, 8, 0, 0, 1, 9, 0, 0}, // only just past the text does it stop
         {upm, 1, 3, 0, 0, 2, 1, 0, 0},      {upm, 2, 3, 0, 0, 1, 1, 0, 0},
         {upm, 1, 1, 0, 0, 1, 1, 0, 0},      {upm, 3, 1, 0, 2, 3, 1, 0, 1},
         {downm, 2, 3, 0, 0, 1, 3, 0, 0},    {downm, 3, 3, 0, 0, 3, 3, 0, 0},

@@ -2,6 +2,8 @@
 #include <climits>
 
 #include "editor.h"
+#include "fake_term.h"
+#include "pending.h"
 #include "window_fixture.h"
 
 using DisplayTest = WindowTest;
@@ -209,6 +211,27 @@ TEST_F(DisplayTest, NothingIsSentWhileInvisibleButTheRequestClears) {
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(redisplay, RD_NONE);
     EXPECT_EQ(pshift, 177);
+}
+
+// The calculator's result is shown once: showing it clears the error, so a later
+// result request does not show a stale error again.
+TEST_F(DisplayTest, CalculatorResultClearsItsError) {
+    numbered(3);
+    FakeTerm::install();
+    ni = 1;
+    numstack[1] = 2.5;
+    fperror = 2;
+    redisplay = RD_FLOAT;
+    display();
+    std::string first = FakeTerm::at(helpline, 6, 17);
+    redisplay = RD_FLOAT;
+    display();
+    std::string second = FakeTerm::at(helpline, 6, 6);
+    FakeTerm::restore();
+    EXPECT_EQ(first, "FP Overflow Error");
+    EXPECT_EQ(second, "FP 2.5");
+    EXPECT_EQ(fperror, 0);
+    EXPECT_EQ(redisplay, RD_NONE);
 }
 
 TEST_F(DisplayTest, FixcursorClampsRecordsAndZero) {

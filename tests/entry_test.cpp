@@ -62,19 +62,7 @@ void type(const std::string &s) {
 
 class Entry : public ::testing::Test {
   protected:
-    int savedkind[256];
-
-    void SetUp() override {
-        // The word classes that word deletion reads.
-        memcpy(savedkind, charkind, sizeof savedkind);
-        for (int b = 0; b < 256; b++) {
-            bool word = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') ||
-                        (b >= '0' && b <= '9') || b == '_';
-            if (word) charkind[b] |= 1;
-        }
-        charkind[' '] |= 2;
-        reset();
-    }
+    void SetUp() override { reset(); }
 
     // The store and the entry state as at start-up.
     void reset() {
@@ -93,10 +81,7 @@ class Entry : public ::testing::Test {
         for (int col = 1; col < NTABS; col += 8)
             tabs[size_t(col)] = 1;
     }
-    void TearDown() override {
-        memcpy(charkind, savedkind, sizeof savedkind);
-        EXPECT_EQ(checkstore(), "");
-    }
+    void TearDown() override { EXPECT_EQ(checkstore(), ""); }
 };
 
 // ---- typing ----
@@ -418,6 +403,31 @@ TEST_F(Entry, RubMathDeletesPlainBytes) {
     EXPECT_EQ(text(cc().lnptr), "xy");
     EXPECT_EQ(cc().charcount, 2);
     EXPECT_EQ(redisplay, RD_ALL);
+}
+
+// Only the text cursor deletes; the item and table-cell cursors, and a text
+// cursor past the end, move left as the math cursor-left key does.
+TEST_F(Entry, RubMathDeletesOnlyWithTheTextCursor) {
+    struct {
+        int curflag, curcol;
+        const char *after;
+        int col;
+    } cases[] = {
+        {1, 2, "xy", 2},  // on the text: the byte goes
+        {1, 5, "x+y", 4}, // past the text: one column left
+        {2, 2, "x+y", 0}, // item cursor: back to the line start
+        {3, 2, "x+y", 2}, // table cell: the cell cursor moves, the column stays
+    };
+    for (auto &k : cases) {
+        reset();
+        settext({"x+y"});
+        go(1, k.curcol);
+        cc().curflag = k.curflag;
+        rubmath();
+        EXPECT_EQ(text(cc().lnptr), k.after) << "state " << k.curflag;
+        EXPECT_EQ(cc().curcol, k.col) << "state " << k.curflag;
+        EXPECT_EQ(redisplay, RD_ALL);
+    }
 }
 
 // ---- split and join ----
