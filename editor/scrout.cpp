@@ -102,7 +102,7 @@ void putfloat() {
     if (fperror == 0) {
         fmtfloat(numstack[ni >= 0 && ni < 25 ? ni : 0], val, sizeof val);
         send(kel_version == 1 ? "$mfFP %s" : "$mf%s", val);
-    } else {
+    } else if (fperror != 3) { // a field beyond the line's fields shows nothing
         send("$mf%s", fperror == 2 ? "FP Overflow Error" : "FP Syntax Error");
     }
 }

@@ -234,6 +234,9 @@ TEST_F(Emit, CalculatorAndResultMessages) {
     fperror = 1;
     putfloat();
     EXPECT_EQ(FakeTerm::at(22, 6, 16), "FP Syntax Error-");
+    fperror = 3; // a field beyond the line's fields: nothing is shown
+    putfloat();
+    EXPECT_EQ(FakeTerm::at(22, 6, 16), "FP Syntax Error-");
     fperror = 0;
     loopdepth = 2;
     vl_result[2] = 17;
