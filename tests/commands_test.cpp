@@ -9,6 +9,7 @@
 #include "editor.h"
 #include "getparam.h"
 #include "globals.h"
+#include "keyfeed.h"
 #include "pending.h"
 #include "prcmnd.h"
 #include "sys_linux.h"
@@ -646,24 +647,15 @@ class CommandLoop : public Commands {
   protected:
     void SetUp() override {
         Commands::SetUp();
-        defkeys();
-        fnreset();
-        kbdeof = 0;
-        overflg = 0;
+        resetkeys(); // default keys, an empty stack and a keyboard without keys
         full = 0;
-        mode = 1;
-        keysource = nokeys;
     }
     void TearDown() override {
-        fnreset();
-        kbdeof = 0;
-        overflg = 0;
+        resetkeys();
         full = 0;
-        mode = 1;
         corenum = 1;
         keysource = kelgetc;
     }
-    static int nokeys() { return -1; }
     static int command(const char *keys) {
         pushfn(keys);
         return getcmnd();
