@@ -56,8 +56,7 @@ static void refuse(const char *msg) {
     del = 2;
 }
 
-// Open curfile for reading; a FIFO without a writer gives an empty file, not a wait.
-static int openread() {
+int openread() {
     int fd = open(curfile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
