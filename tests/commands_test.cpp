@@ -19,6 +19,7 @@
 #include "cursors.h"
 #include "file.h"
 #include "tabs.h"
+#include "terminal.h"
 
 namespace {
 
@@ -585,15 +586,6 @@ class WindowCommand : public Commands {
     void TearDown() override {
         overlap = 19;
         setgeometry(24, 80);
-    }
-    static void setgeometry(int l, int w) {
-        swidth = rightcol = w - 2;
-        shiftc = w - overlap - 2;
-        pshift = 0;
-        cmdline = l - 1;
-        helpline = l - 2;
-        windowend = l - 3;
-        depth = l - 4;
     }
 };
 
