@@ -20,6 +20,8 @@
 #include "scan.h"
 #include "sysutils.h"
 #include "tabs.h"
+#include "terminal.h"
+#include <algorithm>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -155,15 +157,12 @@ static void realsize(int &lines, int &cols) {
     }
 }
 
-static int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 void window() {
     int reall, realc;
     realsize(reall, realc);
-    int l = clamp(param[1], 5, reall > 5 ? reall : 5);
+    int l = std::min(std::max(param[1], MINLINES), std::max(reall, MINLINES));
     // The overlap asks for a wider window, but never one wider than the terminal.
-    int w = clamp(param[2], overlap + 3, realc > 3 ? realc : 3);
-    if (w > realc) w = realc > 3 ? realc : 3;
+    int w = std::min(std::max(param[2], overlap + MINCOLS), std::max(realc, MINCOLS));
     int olddepth = depth, oldwidth = swidth;
     swidth = w - 2;
     rightcol = w - 2;

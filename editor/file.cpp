@@ -56,8 +56,7 @@ static void refuse(const char *msg) {
     del = 2;
 }
 
-// Open curfile for reading; a FIFO without a writer gives an empty file, not a wait.
-static int openread() {
+int openread() {
     int fd = open(curfile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
@@ -393,9 +392,12 @@ static int copyinto(const char *path, int fd) {
             ok = errno == EINTR;
             continue;
         }
-        for (ssize_t done = 0, w; ok && done<got; done += w> 0 ? w : 0) {
-            w = write(fd, buf + done, size_t(got - done));
-            if (w < 0 && errno != EINTR) ok = 0;
+        for (ssize_t done = 0; ok && done < got;) {
+            ssize_t w = write(fd, buf + done, size_t(got - done));
+            if (w > 0)
+                done += w;
+            else if (w == 0 || errno != EINTR)
+                ok = 0;
         }
     }
     close(in);
@@ -441,7 +443,8 @@ static int writeto(const char *name, int how) {
     mode_t mode = exists ? st.st_mode & 07777 : 0666 & ~mask;
     int ok = fchmod(fd, mode) == 0;
     if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
-    } // another owner cannot always be kept
+        // another owner cannot always be kept: the copy stays ours
+    }
     if (ok && how == W_APPEND && exists) ok = copyinto(target, fd);
     if (ok)
         ok = writelines(fd);

@@ -27,6 +27,8 @@ void fpw();     // exists and can be written (never truncated by the test)
 void faw();     // a new file can be created; it is left in place, empty
 void fpx();     // a regular file its owner may execute
 int getfstat(); // status of curfile into fstat_buf and f_mode; 1 on success
+int openread(); // descriptor of curfile for reading, -1 when it cannot be opened; a FIFO
+                // without a writer reads as empty rather than waiting for one
 
 // Reading.
 int64_t gline(); // one file line at the top of the arena; returns its end offset

@@ -333,44 +333,40 @@ void getparam() {
     endparam();
 }
 
+// The brace notation's control table: a character typed inside braces and the
+// code stored for it. Any other character keeps its low five bits.
+struct bracecode {
+    char typed;
+    unsigned char stored;
+};
+// clang-format off
+constexpr bracecode bracetable[] = {
+    // typed  stored
+    {'!', 124}, // "|"
+    {'$', 254},
+    {'%', 247},
+    {'&', 214},
+    {'(', 123}, // "{"
+    {')', 125}, // "}"
+    {'-', 217},
+    {'.', 246},
+    {'/', 127},
+    {':', 245},
+    {'<', 251},
+    {'=', 211},
+    {'>', 252},
+    {'?', 241},
+    {'^', 253},
+    {'`', 126}, // "~"
+};
+// clang-format on
+constexpr int CTRLMASK = 0x1F;
+
 // Stored code of a character typed inside braces.
 static int ctrlcode(int ch) {
-    switch (ch) {
-    case '!':
-        return 124;
-    case '$':
-        return 254;
-    case '%':
-        return 247;
-    case '&':
-        return 214;
-    case '(':
-        return 123;
-    case ')':
-        return 125;
-    case '-':
-        return 217;
-    case '.':
-        return 246;
-    case '/':
-        return 127;
-    case ':':
-        return 245;
-    case '<':
-        return 251;
-    case '=':
-        return 211;
-    case '>':
-        return 252;
-    case '?':
-        return 241;
-    case '^':
-        return 253;
-    case '`':
-        return 126;
-    default:
-        return ch & 0x1F;
-    }
+    for (const bracecode &b : bracetable)
+        if (b.typed == ch) return b.stored;
+    return ch & CTRLMASK;
 }
 
 int transchar(int ch, char *dest) {
@@ -394,10 +390,9 @@ int transchar(int ch, char *dest) {
 // Typed character for a stored code that is shown inside braces, 0 for others.
 static int typedcode(int ch) {
     if (ch == 30) return '~'; // "^" stands for 253, so 30 is typed by its other letter
-    if (ch >= 1 && ch <= 31) return ch + 64;
-    static const char typed[] = "!$%&()-./:<=>?^`";
-    for (const char *t = typed; *t; t++)
-        if (ctrlcode((unsigned char)*t) == ch) return (unsigned char)*t;
+    if (ch >= 1 && ch <= CTRLMASK) return ch + 64;
+    for (const bracecode &b : bracetable)
+        if (b.stored == ch) return (unsigned char)b.typed;
     return 0;
 }
 

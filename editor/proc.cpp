@@ -509,8 +509,10 @@ int readfile() {
     char *&slot = loadslot();
     free(slot);
     slot = nullptr;
-    FILE *f = fopen(curfile, "r");
+    int fd = openread();
+    FILE *f = fd >= 0 ? fdopen(fd, "r") : nullptr;
     if (!f) {
+        if (fd >= 0) close(fd);
         del = 2;
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "editor.h"
 #include "getparam.h"
 #include "globals.h"
+#include "keyfeed.h"
 #include "pending.h"
 #include "prcmnd.h"
 #include "sys_linux.h"
@@ -18,6 +19,7 @@
 #include "cursors.h"
 #include "file.h"
 #include "tabs.h"
+#include "terminal.h"
 
 namespace {
 
@@ -585,15 +587,6 @@ class WindowCommand : public Commands {
         overlap = 19;
         setgeometry(24, 80);
     }
-    static void setgeometry(int l, int w) {
-        swidth = rightcol = w - 2;
-        shiftc = w - overlap - 2;
-        pshift = 0;
-        cmdline = l - 1;
-        helpline = l - 2;
-        windowend = l - 3;
-        depth = l - 4;
-    }
 };
 
 TEST_F(WindowCommand, WindowIsClampedToASaneSize) {
@@ -646,24 +639,15 @@ class CommandLoop : public Commands {
   protected:
     void SetUp() override {
         Commands::SetUp();
-        defkeys();
-        fnreset();
-        kbdeof = 0;
-        overflg = 0;
+        resetkeys(); // default keys, an empty stack and a keyboard without keys
         full = 0;
-        mode = 1;
-        keysource = nokeys;
     }
     void TearDown() override {
-        fnreset();
-        kbdeof = 0;
-        overflg = 0;
+        resetkeys();
         full = 0;
-        mode = 1;
         corenum = 1;
         keysource = kelgetc;
     }
-    static int nokeys() { return -1; }
     static int command(const char *keys) {
         pushfn(keys);
         return getcmnd();

@@ -521,6 +521,17 @@ TEST_F(Procs, KeystrokeFilesOfAnySize) {
     EXPECT_EQ(std::string(mrgbufptr), want);
 }
 
+TEST_F(Procs, AKeystrokeFifoWithoutAWriterNeverBlocks) {
+    Folder dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    snprintf(curfile, sizeof curfile, "%s", dir.file("fifo").c_str());
+    alarm(10); // a read that waits for a writer ends the test run here
+    loadtype = 2;
+    EXPECT_EQ(readfile(), 1);
+    EXPECT_STREQ(loadbufptr, "");
+    alarm(0);
+}
+
 // Play the keystroke stack as the main loop would, running the command loop on
 // the command key; the characters typed.
 std::string playeditor() {

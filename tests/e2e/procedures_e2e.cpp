@@ -10,6 +10,13 @@
 
 namespace {
 
+// Play `proc` with `kel -p` in dir; it must end the editor (GOODBYE) with status 0.
+void play(const TempDir &dir, const std::string &proc) {
+    KelProc k(dir, proc);
+    ExitStatus st = k.pty.finish();
+    EXPECT_TRUE(st.exitedWith(0)) << st << k.pty.text();
+}
+
 TEST(ProcedureFiles, CountedLoopWithAConditionalEditsEachLine) {
     TempDir dir;
     dir.write("in.txt", "line one\nTODO two\nthree\nTODO four\n");
@@ -17,14 +24,12 @@ TEST(ProcedureFiles, CountedLoopWithAConditionalEditsEachLine) {
     // the test at the cursor, "DONE" over a TODO line, " ok" after any other, the
     // level popped, down and to the line start. The last move down opens a fifth
     // line, which the SAVE range leaves out.
-    KelProc k(dir, "fein.txt\n"
-                   "sc2|TODO\n"
-                   "\n"
-                   "~{$}4{<^}{$}0{[}R{?}~DONE~{:}{[}C~ ok~{.%}{K}{[}D{>%}{C}~"
-                   "saout.txt|1|4\n"
-                   "go\n");
-    ExitStatus st = k.pty.finish();
-    EXPECT_TRUE(st.exitedWith(0)) << st << k.pty.text();
+    play(dir, "fein.txt\n"
+              "sc2|TODO\n"
+              "\n"
+              "~{$}4{<^}{$}0{[}R{?}~DONE~{:}{[}C~ ok~{.%}{K}{[}D{>%}{C}~"
+              "saout.txt|1|4\n"
+              "go\n");
     EXPECT_EQ(dir.read("out.txt"), "line one ok\nDONE two\nthree ok\nDONE four\n");
     EXPECT_EQ(dir.read("in.txt"), "line one\nTODO two\nthree\nTODO four\n");
 }
@@ -34,13 +39,11 @@ TEST(ProcedureFiles, ALoopEndsWhenTheFindInItsBodyFails) {
     dir.write("in.txt", "the cat\nsat on\nthe mat, then\nleft\n");
     // Find words beginning "the"; the loop marks each and finds the next one; the
     // find's result ends the loop once nothing more is found.
-    KelProc k(dir, "fein.txt\n"
-                   "fi1|the\n"
-                   "~{W}{<}~*~{N^>W}{C}~"
-                   "saout.txt\n"
-                   "go\n");
-    ExitStatus st = k.pty.finish();
-    EXPECT_TRUE(st.exitedWith(0)) << st << k.pty.text();
+    play(dir, "fein.txt\n"
+              "fi1|the\n"
+              "~{W}{<}~*~{N^>W}{C}~"
+              "saout.txt\n"
+              "go\n");
     EXPECT_EQ(dir.read("out.txt"), "*the cat\nsat on\n*the mat, *then\nleft\n");
 }
 
@@ -72,9 +75,7 @@ TEST(ProcedureFiles, PatternFindCapturesAreTypedBackAndTested) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         dir.write("in.txt", c.text);
-        KelProc k(dir, "fein.txt\n" + c.body + "~{C}~saout.txt\ngo\n");
-        ExitStatus st = k.pty.finish();
-        EXPECT_TRUE(st.exitedWith(0)) << st << k.pty.text();
+        play(dir, "fein.txt\n" + c.body + "~{C}~saout.txt\ngo\n");
         EXPECT_EQ(dir.read("out.txt"), c.want);
     }
 }
@@ -87,13 +88,11 @@ TEST(ProcedureFiles, ACalledProcedureKeepsItsCommandsOffTheCallersLoop) {
     dir.write("inner", "~{$}0~sc1|x\n"
                        "\n"
                        "~{%W}{[}D~> ~{W}{K}~");
-    KelProc k(dir, "fein.txt\n"
-                   "\n"
-                   "~{$}3{<^C}~prinner\n"
-                   "~{>%}{C}~saout.txt|1|3\n"
-                   "go\n");
-    ExitStatus st = k.pty.finish();
-    EXPECT_TRUE(st.exitedWith(0)) << st << k.pty.text();
+    play(dir, "fein.txt\n"
+              "\n"
+              "~{$}3{<^C}~prinner\n"
+              "~{>%}{C}~saout.txt|1|3\n"
+              "go\n");
     EXPECT_EQ(dir.read("out.txt"), "> alpha\n> beta\n> gamma\n");
 }
 
@@ -102,21 +101,19 @@ TEST(ProcedureFiles, FetchInsertAppendJoinAndOverwriteTakeLineRanges) {
     dir.write("a.txt", "a1\na2\na3\na4\na5\n");
     dir.write("b.txt", "b1\r\nb\t2\r\nb3"); // CR-LF, a tab, no line feed at the end
     dir.write("c.txt", "c1\n");
-    KelProc k(dir, "fea.txt|2|4\n"
-                   "inb.txt|2|2\n" // after line 1, which stays current
-                   "apb.txt|3\n"
-                   "joc.txt|1|2\n"
-                   "saout.txt\n"
-                   "co2\n"
-                   "fea.txt|4\n"
-                   "\n"
-                   "~{W}~new ~{C}~ov*\n"
-                   "co3\n"
-                   "fea.txt|9\n" // past the end: one empty line
-                   "saempty.txt\n"
-                   "go\n");
-    ExitStatus st = k.pty.finish();
-    EXPECT_TRUE(st.exitedWith(0)) << st << k.pty.text();
+    play(dir, "fea.txt|2|4\n"
+              "inb.txt|2|2\n" // after line 1, which stays current
+              "apb.txt|3\n"
+              "joc.txt|1|2\n"
+              "saout.txt\n"
+              "co2\n"
+              "fea.txt|4\n"
+              "\n"
+              "~{W}~new ~{C}~ov*\n"
+              "co3\n"
+              "fea.txt|9\n" // past the end: one empty line
+              "saempty.txt\n"
+              "go\n");
     EXPECT_EQ(dir.read("out.txt"), "a2\nb       2\na3\na4\nb3\n");
     EXPECT_EQ(dir.read("c.txt"), "c1\na2\nb       2\n");
     EXPECT_EQ(dir.read("b.txt"), "b1\r\nb\t2\r\nb3");
@@ -135,9 +132,7 @@ TEST(ProcedureFiles, ALongProcedureFilePlaysToItsEnd) {
     }
     proc += "~{C}~saout.txt|1|300\ngo\n";
     ASSERT_GT(proc.size(), 10000u);
-    KelProc k(dir, proc);
-    ExitStatus st = k.pty.finish();
-    EXPECT_TRUE(st.exitedWith(0)) << st << k.pty.text();
+    play(dir, proc);
     EXPECT_EQ(dir.read("out.txt"), want);
 }
 
@@ -153,9 +148,7 @@ TEST(ProcedureFiles, LevelsPushedPastTheTopAreIgnored) {
     for (int n = 1; n <= 25; n++)
         proc += "{%}";
     proc += "{=}1 ~base~{.C}~saout.txt\ngo\n";
-    KelProc k(dir, proc);
-    ExitStatus st = k.pty.finish();
-    EXPECT_TRUE(st.exitedWith(0)) << st << k.pty.text();
+    play(dir, proc);
     EXPECT_EQ(dir.read("out.txt"), "topbase\n");
 }
 
