@@ -13,6 +13,7 @@
 #include "kelutils.h"
 #include "linutils.h"
 #include "ops.h"
+#include "pending.h"
 #include "prcmnd.h"
 #include "commands.h"
 #include "scan.h"
@@ -444,6 +445,21 @@ TEST_F(Scan, ManyAndLongCheckLinesStayBounded) {
         EXPECT_EQ(boolstring[31], '0');
         EXPECT_EQ(boolstring[0], '1');
     }
+}
+
+// Only a string test is cut to 48 characters: an expression reaches the merge whole,
+// and a failed evaluation is a 0 with its error bit set.
+TEST_F(Scan, ALongExpressionCheckIsMergedWhole) {
+    const std::string expr = "#1" + std::string(60, '+') + "1";
+    settextin(CHECKCORE, {expr});
+    settext({"a|"});
+    cc().lnptr->object = K_RECORD;
+    mrglen = 0;
+    extchk();
+    EXPECT_EQ(numchecks, 1);
+    EXPECT_EQ(mrglen, int(expr.size()));
+    EXPECT_EQ(std::string(mrgptr, size_t(mrglen)), expr);
+    EXPECT_TRUE(boolerror == 0 || boolcheck == 0) << "an error reads as a failed check";
 }
 
 TEST_F(Scan, CheckCompilation) {
