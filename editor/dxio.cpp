@@ -399,5 +399,5 @@ void directory() {
 }
 
 void askreply(const char *text) {
-    if (progstate != 0) progsend(text, strlen(text));
+    if (progstate == 1) progsend(text, strlen(text)); // a stopped driver hears nothing
 }
