@@ -134,6 +134,27 @@ TEST(Driver, ShellForADriverDoesNotPause) {
     EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
 }
 
+// A driver stopped by SWITCH 0 leaves the terminal to the user: SHELL with no command
+// then starts an interactive shell and asks for return afterwards.
+TEST(Driver, ShellForTheUserOfAStoppedDriverIsInteractive) {
+    TempDir dir;
+    script(dir, "drv", keys("SW0\r") + "\nexec cat >/dev/null");
+    PtyScreen kel({.args = {"-d", "drv"}, .cwd = dir.path()});
+    ASSERT_TRUE(kel.waitUntil([&] {
+        return children(kel.pid()).find(") T ") != std::string::npos;
+    })) << children(kel.pid());
+    ASSERT_TRUE(kel.settle());
+    kel.type("SH\r");
+    ASSERT_TRUE(kel.settle());
+    kel.type("echo typed-in-shell >out; exit\r");
+    ASSERT_TRUE(kel.waitFor("Type [return] to continue")) << kel.text();
+    EXPECT_EQ(dir.read("out"), "typed-in-shell\n");
+    kel.type("\r");
+    ASSERT_TRUE(kel.waitFor("Core: ")) << kel.text();
+    kel.type("GO\r\r");
+    EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
+}
+
 // DIRECTORY lists through the shell, pauses for return, then redraws.
 TEST(Driver, DirectoryListsAndWaitsForReturn) {
     TempDir dir;
