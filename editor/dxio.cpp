@@ -306,6 +306,11 @@ static void rawout(const char *s) {
     fflush(stdout);
 }
 
+// 1 when the keys come from the user at the terminal: no driver runs, and input is not
+// left on the pipe of a stopped one. Only then may the shell escape wait for a key, as
+// a driver is never left waiting for a key only the user can give.
+static bool keysfromuser() { return progstate != 1 && inptr == STDIN_FILENO; }
+
 // Start the shell and wait for it; 0 when it could not be started.
 static int runshell(const char *flags, const char *command) {
     fflush(stdout);
@@ -329,13 +334,14 @@ void calsys() {
     scrclear();
     rawout(sysstring);
     rawout("\r\n");
-    bool interactive = sysstring[0] == '\0' && progstate == 0;
+    bool user = keysfromuser();
+    bool interactive = sysstring[0] == '\0' && user;
     if (!runshell(interactive ? "-i" : COMMANDFLAG, interactive ? nullptr : sysstring)) {
         rawout("System error: vfork failed.\r");
         del = 2;
     }
     initerm();
-    if (progstate == 0) { // a driver is never left waiting for a key only the user can give
+    if (user) {
         rawout("\r\n\nType [return] to continue\r");
         int keep = del;
         gcr();
@@ -399,5 +405,5 @@ void directory() {
 }
 
 void askreply(const char *text) {
-    if (progstate != 0) progsend(text, strlen(text));
+    if (progstate == 1) progsend(text, strlen(text)); // a stopped driver hears nothing
 }

@@ -34,7 +34,7 @@ void acknowledge(); // one line feed to the running driver
 void ackprog();     // the acknowledge key
 void killprog();    // end the driver, reap it, input back to the keyboard
 int progsend(const char *bytes, size_t n); // write and flush to the driver; 1 when sent
-void askreply(const char *text); // an ASK answer to the running driver; nothing without one
-int progcheck();                           // end the driver after a failed write; 1 if ended
-void reapchildren();                       // collect the listing programs that have ended
-void watchchild(int pid); // collect this child once it ends (at once when no room is left)
+void askreply(const char *text); // an ASK answer to a running driver; nothing when none runs
+int progcheck();                 // end the driver after a failed write; 1 if ended
+void reapchildren();             // collect the listing programs that have ended
+void watchchild(int pid);        // collect this child once it ends (at once when no room is left)

@@ -372,15 +372,18 @@ void multicheck() {
     const COREFILE &k = core[CHECKCORE];
     for (LINE *l = k.header->down; l != k.header && numchecks < MAXCHECKS; l = l->down) {
         if (l->object != K_TEXT && l->object != K_EMPTY) continue;
-        char text[CHECKLEN + 1];
-        int n = l->object == K_EMPTY ? 0 : std::min(l->length, CHECKLEN);
-        memcpy(text, textbase + l->index, size_t(n));
-        text[n] = 0;
+        int len = l->object == K_EMPTY ? 0 : l->length;
+        const char *line = reinterpret_cast<const char *>(textbase + l->index);
         int r, e = 0;
-        if (text[0] == '$')
+        if (len > 0 && line[0] == '$') { // a string test reads at most CHECKLEN bytes
+            char text[CHECKLEN + 1];
+            int n = std::min(len, CHECKLEN);
+            memcpy(text, line, size_t(n));
+            text[n] = 0;
             r = recstrmatch(text);
-        else
-            r = evalcheck(text, int(strlen(text)), &e);
+        } else { // an expression is merged whole, straight from the arena
+            r = evalcheck(len > 0 ? line : "", len, &e);
+        }
         chk = chk << 1 | unsigned(r);
         errs = errs << 1 | unsigned(e);
         numchecks++;

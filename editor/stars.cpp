@@ -209,7 +209,7 @@ static void dropcopies(LINE *upto) {
     dummyheader.down = nullptr;
 }
 
-// Copy one line below prev; false when its bytes or a header cannot be had.
+// Copy one line below prev; null when its bytes or a header cannot be had.
 static LINE *copyline(const LINE *l, LINE *prev) {
     if (ravail + l->length > hiaddr) return nullptr;
     LINE *h = allochdr();

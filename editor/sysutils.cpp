@@ -111,8 +111,8 @@ void newname() {
     }
 }
 
-// After the old file became name.bak: write the corefile under its name, or
-// put the old file back when that fails. 1 when saved.
+// After the old file became name.bak: write the corefile under its name (which marks
+// it saved), or put the old file back when that fails. 1 when saved.
 static int savebehind(const char *bak) {
     param[2] = param[3] = 0; // the whole corefile
     ioerr = 0;
@@ -147,11 +147,7 @@ void update() {
         del = 2;
         return;
     }
-    if (!savebehind(bak)) {
-        del = 2;
-        return;
-    }
-    c.edited = 0;
+    if (!savebehind(bak)) del = 2;
 }
 
 void findlister(char *path, size_t size) {

@@ -195,6 +195,23 @@ TEST_F(Driver, OnlyAVoluntarySuspensionIsAcknowledged) {
     EXPECT_EQ(progstate, 0);
 }
 
+// ASK answers reach a running driver only: one stopped by SWITCH 0 hears its
+// acknowledgement first when it continues, not what was asked meanwhile.
+TEST_F(Driver, AskAnswersGoToARunningDriverOnly) {
+    run("printf x; read a; echo \"[$a]\" >> got; printf y; read b; echo \"[$b]\" >> got; "
+        "printf z");
+    EXPECT_EQ(key(), 'x');
+    param[1] = 0;
+    swinput();
+    askreply("7\n");
+    param[1] = 1;
+    swinput();
+    EXPECT_EQ(key(), 'y');
+    askreply("8\n");
+    EXPECT_EQ(key(), 'z');
+    EXPECT_EQ(read("got"), "[]\n[8]\n");
+}
+
 // A driver that stops reading, or has gone, ends; the editor goes on. The broken
 // pipe raises no signal (the default action would end this test program).
 TEST_F(Driver, AWriteThatCannotGoThroughEndsTheDriver) {

@@ -13,33 +13,16 @@
 #include "kelutils.h"
 #include "linutils.h"
 #include "ops.h"
+#include "pending.h"
 #include "prcmnd.h"
 #include "commands.h"
 #include "scan.h"
+#include "core_lines.h"
 #include "store_check.h"
 #include "utilptr.h"
 #include "proc.h"
 
 namespace {
-
-std::string linetext(const LINE *l) {
-    return std::string(reinterpret_cast<const char *>(textbase + l->index), size_t(l->length));
-}
-
-// The texts of corefile n's lines, in order.
-std::vector<std::string> textof(int n) {
-    std::vector<std::string> v;
-    for (LINE *l = core[n].header->down; l != core[n].header; l = l->down)
-        v.push_back(linetext(l));
-    return v;
-}
-
-LINE *lineat(int n) {
-    LINE *l = cc().header;
-    for (int k = 0; k < n; k++)
-        l = l->down;
-    return l;
-}
 
 void go(int n, int col) {
     cc().lnptr = lineat(n);
@@ -444,6 +427,21 @@ TEST_F(Scan, ManyAndLongCheckLinesStayBounded) {
         EXPECT_EQ(boolstring[31], '0');
         EXPECT_EQ(boolstring[0], '1');
     }
+}
+
+// Only a string test is cut to 48 characters: an expression reaches the merge whole,
+// and a failed evaluation is a 0 with its error bit set.
+TEST_F(Scan, ALongExpressionCheckIsMergedWhole) {
+    const std::string expr = "#1" + std::string(60, '+') + "1";
+    settextin(CHECKCORE, {expr});
+    settext({"a|"});
+    cc().lnptr->object = K_RECORD;
+    mrglen = 0;
+    extchk();
+    EXPECT_EQ(numchecks, 1);
+    EXPECT_EQ(mrglen, int(expr.size()));
+    EXPECT_EQ(std::string(mrgptr, size_t(mrglen)), expr);
+    EXPECT_TRUE(boolerror == 0 || boolcheck == 0) << "an error reads as a failed check";
 }
 
 TEST_F(Scan, CheckCompilation) {

@@ -10,27 +10,10 @@
 #include "linutils.h"
 #include "ops.h"
 #include "stars.h"
+#include "core_lines.h"
 #include "store_check.h"
 
 namespace {
-
-std::string linetext(const LINE *l) {
-    return std::string(reinterpret_cast<const char *>(textbase + l->index), size_t(l->length));
-}
-
-std::vector<std::string> textof(int n) {
-    std::vector<std::string> v;
-    for (LINE *l = core[n].header->down; l != core[n].header; l = l->down)
-        v.push_back(linetext(l));
-    return v;
-}
-
-LINE *lineat(int n) {
-    LINE *l = cc().header;
-    for (int k = 0; k < n; k++)
-        l = l->down;
-    return l;
-}
 
 void go(int n) {
     cc().lnptr = lineat(n);

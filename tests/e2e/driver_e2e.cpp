@@ -51,26 +51,31 @@ std::string children(pid_t pid) {
 }
 
 // A whole session: typed text, an acknowledgement, NAME and UPDATE, an EMIT block,
-// a voluntary suspension ended by SWITCH 1 from the terminal, then the kill keys.
+// the answer to ASK 4 (the cursor's column), a voluntary suspension ended by SWITCH 1 from the
+// terminal, then the kill keys.
 TEST(Driver, DrivesTheEditorAndHearsBack) {
     TempDir dir;
     dir.write("notes", "old text\n");
     script(dir, "drv",
            keys("\r" + std::string("typed by the driver") + ACK) + "\n" +
                "read a; echo \"ack[$a]\" >> log\n" +
-               keys(CMD + "NAnotes\r" + "UP\r" + "EM0|1|200000|1\r") + "\n" +
+               keys(CMD + "NAnotes\r" + "UP\r" + "EM0|1|200000|1\r" + "AS4\r") + "\n" +
                "while IFS= read -r l; do printf '%s\\n' \"$l\" >> emitted; "
                "case $l in '$$$'*) break;; esac; done\n" +
-               keys(SUSPEND + "SW0\r") + "\n" + "read b; echo \"resumed[$b]\" >> log\n" +
+               "read col; echo \"column[$col]\" >> log\n" + keys(SUSPEND + "SW0\r") + "\n" +
+               "read b; echo \"resumed[$b]\" >> log\n" +
                keys("\r" + std::string(" and after") + KILLKEYS) + "\n" +
                "read c && echo \"never[$c]\" >> log");
     PtyScreen kel({.args = {"-d", "drv"}, .cwd = dir.path()});
     ASSERT_TRUE(kel.waitUntil([&] {
-        return dir.exists("emitted") && dir.read("emitted").find("$$$") != std::string::npos;
+        return dir.exists("log") && dir.read("log").find("column") != std::string::npos;
     })) << kel.text();
+    ASSERT_TRUE(kel.waitUntil([&] {
+        return children(kel.pid()).find(") T ") != std::string::npos;
+    })) << children(kel.pid());
     ASSERT_TRUE(kel.settle()); // SWITCH 0: the driver stopped, keys from the terminal
     EXPECT_TRUE(kel.contains("Expecting Command")) << kel.text();
-    EXPECT_EQ(dir.read("log"), "ack[]\n");
+    EXPECT_EQ(dir.read("log"), "ack[]\ncolumn[20]\n");
     EXPECT_EQ(dir.read("notes.bak"), "old text\n");
     EXPECT_EQ(dir.read("notes"), "typed by the driver\n");
     EXPECT_EQ(dir.read("emitted"), "typed by the driver\n$$$\r\n");
@@ -78,7 +83,7 @@ TEST(Driver, DrivesTheEditorAndHearsBack) {
     kel.type("SW1\r"); // the driver continues, is acknowledged and ends itself
     ASSERT_TRUE(kel.waitFor("and after")) << kel.text();
     ASSERT_TRUE(kel.settle());
-    EXPECT_EQ(dir.read("log"), "ack[]\nresumed[]\n");
+    EXPECT_EQ(dir.read("log"), "ack[]\ncolumn[20]\nresumed[]\n");
     EXPECT_EQ(children(kel.pid()), "") << "the driver was collected";
 
     kel.type("!"); // the terminal is the keyboard again
@@ -140,6 +145,27 @@ TEST(Driver, ShellForADriverDoesNotPause) {
     EXPECT_EQ(dir.read("out"), "from-shell\n");
     EXPECT_FALSE(kel.contains("Type [return] to continue"));
     kel.type(CMD + "GO\r\r");
+    EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
+}
+
+// A driver stopped by SWITCH 0 leaves the terminal to the user: SHELL with no command
+// then starts an interactive shell and asks for return afterwards.
+TEST(Driver, ShellForTheUserOfAStoppedDriverIsInteractive) {
+    TempDir dir;
+    script(dir, "drv", keys("SW0\r") + "\nexec cat >/dev/null");
+    PtyScreen kel({.args = {"-d", "drv"}, .cwd = dir.path()});
+    ASSERT_TRUE(kel.waitUntil([&] {
+        return children(kel.pid()).find(") T ") != std::string::npos;
+    })) << children(kel.pid());
+    ASSERT_TRUE(kel.settle());
+    kel.type("SH\r");
+    ASSERT_TRUE(kel.settle());
+    kel.type("echo typed-in-shell >out; exit\r");
+    ASSERT_TRUE(kel.waitFor("Type [return] to continue")) << kel.text();
+    EXPECT_EQ(dir.read("out"), "typed-in-shell\n");
+    kel.type("\r");
+    ASSERT_TRUE(kel.waitFor("Core: ")) << kel.text();
+    kel.type("GO\r\r");
     EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
 }
 
