@@ -235,6 +235,8 @@ int takebyte(bool *fromstring) {
     return -1;
 }
 
+} // namespace
+
 // Code 13: resume the driver, or let a paused procedure continue.
 void resumekey() {
     if (fnptr > 0 && fnstack[fnptr].keyboard)
@@ -245,11 +247,14 @@ void resumekey() {
 
 // Code 14: suspend the driver, or pause the running procedure for the keyboard.
 void suspendkey() {
-    if (fnptr == 0 || fnstack[fnptr].keyboard)
+    if (fnptr == 0 || fnstack[fnptr].keyboard) {
+        voluntary = 1; // asked for from the input: acknowledged when it resumes
         suspendprog();
-    else
+    } else
         pushfn(nullptr);
 }
+
+namespace {
 
 // The character a typing code at this index types; -1 when the index has none.
 int typedchar(int index) {

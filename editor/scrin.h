@@ -43,7 +43,9 @@ void fetchchar();              // next operation into type and holdch
 void pushfn(const char *text); // stack a copy of a keystroke string (null: the keyboard)
 void gcr();                    // wait for return (del 1) or rub-out (del 2)
 int gnum();                    // read a decimal number from digit keys
-void glett();                  // wait for a typing key
+void glett();
+void resumekey();  // code 13: resume the driver, or let a paused procedure continue
+void suspendkey(); // code 14: suspend the driver, or pause the procedure for the keyboard                  // wait for a typing key
 void uclcsw();                 // flip the upper-case switch
 
 int fnbyte();   // next byte of the top string, -1 at its end or on the keyboard

@@ -16,6 +16,7 @@
 
 #include "corutils.h"
 #include "dxio.h"
+#include "scrin.h"
 #include "fake_term.h"
 #include "getparam.h"
 #include "globals.h"
@@ -197,6 +198,26 @@ TEST_F(Driver, OnlyAVoluntarySuspensionIsAcknowledged) {
 
 // ASK answers reach a running driver only: one stopped by SWITCH 0 hears its
 // acknowledgement first when it continues, not what was asked meanwhile.
+// The suspend key makes the suspension voluntary even after the terminal's suspend
+// character stopped the driver, so the resumption is acknowledged.
+TEST_F(Driver, TheSuspendKeyMakesTheSuspensionVoluntary) {
+    run("printf x; read a && echo a >> got; printf y; read b");
+    pid_t pid = childpid;
+    EXPECT_EQ(key(), 'x');
+    voluntary = 0; // the terminal's suspend character
+    suspendprog();
+    ASSERT_TRUE(stopped(pid));
+    suspendkey();
+    EXPECT_EQ(voluntary, 1);
+    param[1] = 1;
+    swinput(); // continued and acknowledged
+    EXPECT_EQ(key(), 'y');
+    EXPECT_EQ(read("got"), "a\n");
+    param[1] = 2;
+    swinput();
+    EXPECT_TRUE(reaped(pid));
+}
+
 TEST_F(Driver, AskAnswersGoToARunningDriverOnly) {
     run("printf x; read a; echo \"[$a]\" >> got; printf y; read b; echo \"[$b]\" >> got; "
         "printf z");
