@@ -3,7 +3,8 @@
 #   ./build.sh start [file]  build, then start the editor (on examples/welcome.txt by default)
 #   ./build.sh test          build everything and run every test
 #   ./build.sh asan          build and run the tests with AddressSanitizer and UBSan
-#   ./build.sh fuzz [secs]   fuzz the engine's rule-file readers for a bounded time (clang)
+#   ./build.sh fuzz [runs]   fuzz the engine's rule-file readers, a fixed number of runs from a
+#                            fixed seed, so that a run repeats (clang)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -52,12 +53,12 @@ asan)
 fuzz)
     CC=clang CXX=clang++ configure build-fuzz -DKEL_FUZZ=ON -DKEL_BENCH=OFF
     ninja -C build-fuzz engine_fuzz
-    mkdir -p build-fuzz/corpus
-    build-fuzz/fuzz/engine_fuzz -max_total_time="${2:-60}" -max_len=4096 -timeout=10 \
-        build-fuzz/corpus tests/fuzz_corpus
+    rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus
+    build-fuzz/fuzz/engine_fuzz -seed=1 -runs="${2:-15000}" -max_total_time=300 -max_len=4096 \
+        -timeout=30 build-fuzz/corpus tests/fuzz_corpus
     ;;
 *)
-    echo "usage: $0 start [file] | test | asan | fuzz [secs]" >&2
+    echo "usage: $0 start [file] | test | asan | fuzz [runs]" >&2
     exit 2
     ;;
 esac

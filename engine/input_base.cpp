@@ -119,7 +119,12 @@ void init_token_queue() {
     tokenq.tail = -1;
 }
 
+// Macro expansions since the last token: a macro whose text ends by naming itself
+// replaces its own expansion instead of nesting, so only a count can stop it.
+static int expansions = 0;
+
 void v_enqueue(int t) {
+    expansions = 0;
     if (tokenq.tail + 1 >= QUEUELEN) return;
     tokenq.queue[++tokenq.tail] = (unsigned char)t;
     tokenq.length++;
@@ -340,7 +345,10 @@ static int tokenize(int endc) {
             v_enqueue(T_IDENT);
             return 0;
         }
-        if (macroptr < MAXMACRO) macrostack[++macroptr] = m->def;
+        if (++expansions > MAXEXPANSIONS)
+            v_err("Macro expands into itself: ", identbuf, "");
+        else if (macroptr < MAXMACRO)
+            macrostack[++macroptr] = m->def;
         iptr = 0;
         identbuf[0] = 0;
         return 0;

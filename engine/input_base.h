@@ -28,6 +28,7 @@ constexpr int IDENTLEN = 40;   // identbuf: 39 characters and the terminator
 constexpr int QUEUELEN = 45;   // token queue slots
 constexpr int MAXFILES = 6;    // the main file and 5 nested inclusions
 constexpr int MAXMACRO = 20;   // open macro expansions
+constexpr int MAXEXPANSIONS = 1000; // macro expansions in a row without a token
 constexpr int DEFLEN = 1000;   // %define definition buffer
 constexpr int MNAMELEN = 50;   // %define name buffer
 constexpr int INCNAMELEN = 80; // %INCLUDE file name buffer

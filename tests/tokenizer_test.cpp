@@ -215,6 +215,9 @@ TEST_F(Tokenizer, MacrosExpandAndStayBounded) {
         {"%define E\nbar %E baz\n", {"identifier: bar", "identifier: baz"}, 2},
         {"%define R %R \n%R end\n", {"identifier: end"}, 2},
         {"%define X %Y \n%define Y %X \n%X end\n", {"identifier: end"}, 3},
+        // A text that ends by naming its own macro replaces itself instead of nesting.
+        {"%define R %R\n%R end\n", {"identifier: end"}, 2},
+        {"%define X %Y\n%define Y %X\n%X end\n", {"identifier: end"}, 3},
         {"%define L " + std::string(1200, 'm') + "\n%L\n",
          {"identifier: " + std::string(39, 'm')},
          2},
@@ -227,6 +230,9 @@ TEST_F(Tokenizer, MacrosExpandAndStayBounded) {
         EXPECT_EQ(count(finished(path, c.lines)), 1) << c.text;
         EXPECT_EQ(macrodict, nullptr);
     }
+    lines.clear();
+    run("%define R %R\n%R end\n");
+    EXPECT_EQ(count("ERROR test input  Macro expands into itself:  %R "), 1);
 }
 
 TEST_F(Tokenizer, LineModeDeliversNewlines) {
