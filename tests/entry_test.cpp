@@ -12,6 +12,7 @@
 #include "ecap.h"
 #include "globals.h"
 #include "kelutils.h"
+#include "core_lines.h"
 #include "linutils.h"
 #include "rubout.h"
 #include "store_check.h"
@@ -20,37 +21,6 @@
 #include "getparam.h"
 
 namespace {
-
-std::string text(const LINE *l) {
-    return std::string(reinterpret_cast<const char *>(textbase + l->index), size_t(l->length));
-}
-
-// The texts of the current corefile's lines, in order.
-std::vector<std::string> lines() {
-    std::vector<std::string> v;
-    for (LINE *l = cc().header->down; l != cc().header; l = l->down)
-        v.push_back(text(l));
-    return v;
-}
-
-// Make line n (from 1) current with the cursor at col.
-void go(int n, int col) {
-    LINE *l = cc().header;
-    for (int k = 0; k < n; k++)
-        l = l->down;
-    cc().lnptr = l;
-    cc().curcol = col;
-}
-
-// Fill corefile 1 with the given lines (an empty string stays an empty line).
-void settext(const std::vector<std::string> &v) {
-    for (size_t k = 0; k < v.size(); k++) {
-        if (k > 0) allocln(K_EMPTY, 0);
-        for (char c : v[k])
-            cadd(static_cast<unsigned char>(c));
-    }
-    go(1, 1);
-}
 
 // Type the keys of s, as typing codes do.
 void type(const std::string &s) {
@@ -111,7 +81,7 @@ TEST_F(Entry, TypingInBothModes) {
         go(1, c.col);
         holdch = c.ch;
         bldtxt();
-        EXPECT_EQ(text(cc().lnptr), c.want);
+        EXPECT_EQ(linetext(cc().lnptr), c.want);
         EXPECT_EQ(cc().curcol, c.wantcol);
         EXPECT_EQ(cc().charcount, int64_t(strlen(c.want)));
         EXPECT_EQ(checkstore(), "");
@@ -126,7 +96,7 @@ TEST_F(Entry, TypingAtAHugeColumnIsRefused) {
         int64_t top = avail;
         holdch = 'x';
         bldtxt();
-        EXPECT_EQ(text(cc().lnptr), "abc");
+        EXPECT_EQ(linetext(cc().lnptr), "abc");
         EXPECT_EQ(cc().curcol, col);
         EXPECT_EQ(avail, top);
     }
@@ -163,7 +133,7 @@ TEST_F(Entry, AutowrapMovesTheWordsBeyondTheMargin) {
         lmargin = c.lmargin;
         rmargin = c.rmargin;
         type(c.keys);
-        EXPECT_EQ(lines(), c.want);
+        EXPECT_EQ(curlines(), c.want);
         EXPECT_EQ(cc().lncount, int(c.want.size()));
         EXPECT_EQ(cc().lnptr, cc().header->up); // on the last line
         EXPECT_EQ(cc().curcol, c.wantcol);
@@ -179,7 +149,7 @@ TEST_F(Entry, AutowrapAtTheDefaultMargin) {
     autowrapflag = 1;
     go(1, 71);
     type("bcd"); // column 73 is beyond the margin of 72
-    EXPECT_EQ(lines(), (std::vector<std::string>{base.substr(0, 60), base.substr(61) + "bcd"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{base.substr(0, 60), base.substr(61) + "bcd"}));
     EXPECT_EQ(cc().lncount, 2);
     EXPECT_EQ(cc().curcol, 13);
     EXPECT_EQ(redisplay, RD_ALL);
@@ -188,12 +158,12 @@ TEST_F(Entry, AutowrapAtTheDefaultMargin) {
 TEST_F(Entry, NoWrapWhenOffOrInsideTheLine) {
     rmargin = 10;
     type("aaaa bbbb cccc");
-    EXPECT_EQ(lines(), std::vector<std::string>{"aaaa bbbb cccc"});
+    EXPECT_EQ(curlines(), std::vector<std::string>{"aaaa bbbb cccc"});
     autowrapflag = 1;
     mode = 2;
     go(1, 12); // inserting inside the text never wraps
     type("x");
-    EXPECT_EQ(lines(), std::vector<std::string>{"aaaa bbbb cxccc"});
+    EXPECT_EQ(curlines(), std::vector<std::string>{"aaaa bbbb cxccc"});
 }
 
 // ---- decimal tabs ----
@@ -219,7 +189,7 @@ TEST_F(Entry, DecimalEntryGrowsLeftFromTheStop) {
         ASSERT_EQ(cc().curcol, 20);
         ASSERT_EQ(dtstate, 1);
         type(c.keys);
-        EXPECT_EQ(text(cc().lnptr).substr(14), c.want);
+        EXPECT_EQ(linetext(cc().lnptr).substr(14), c.want);
         EXPECT_EQ(cc().curcol, c.wantcol);
     }
 }
@@ -229,7 +199,7 @@ TEST_F(Entry, TabWithoutDecimalTabsTypesNormally) {
     go(1, 18);
     tabcur();
     type("12");
-    EXPECT_EQ(text(cc().lnptr), std::string(19, ' ') + "12");
+    EXPECT_EQ(linetext(cc().lnptr), std::string(19, ' ') + "12");
 }
 
 // ---- rub-out and deletion ----
@@ -254,7 +224,7 @@ TEST_F(Entry, RubOut) {
         settext({c.line});
         go(1, c.col);
         rubtxt();
-        EXPECT_EQ(text(cc().lnptr), c.want);
+        EXPECT_EQ(linetext(cc().lnptr), c.want);
         EXPECT_EQ(cc().curcol, c.wantcol);
     }
 }
@@ -263,15 +233,15 @@ TEST_F(Entry, RubOutOnEmptyLines) {
     settext({"one", "two", "", "four", "five"});
     go(3, 1);
     rubtxt();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"one", "two", "four", "five"}));
-    EXPECT_EQ(text(cc().lnptr), "four");
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"one", "two", "four", "five"}));
+    EXPECT_EQ(linetext(cc().lnptr), "four");
     EXPECT_EQ(cc().lncount, 4);
 
     reset();
     settext({"one", ""});
     go(2, 1);
     rubtxt(); // the last line stays
-    EXPECT_EQ(lines(), (std::vector<std::string>{"one", ""}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"one", ""}));
     EXPECT_EQ(cc().lnptr, cc().header->up);
 }
 
@@ -281,16 +251,16 @@ TEST_F(Entry, RubOutOfTheWindowTopMovesTheWindow) {
     cc().disln = cc().lnptr;
     rubtxt();
     EXPECT_EQ(cc().disln, cc().lnptr);
-    EXPECT_EQ(text(cc().disln), "three");
+    EXPECT_EQ(linetext(cc().disln), "three");
 }
 
 TEST_F(Entry, DeleteToEndOfLine) {
     settext({"hello world"});
     go(1, 7);
     deline();
-    EXPECT_EQ(text(cc().lnptr), "hello ");
+    EXPECT_EQ(linetext(cc().lnptr), "hello ");
     rectxt(); // the ring gives back the last byte first
-    EXPECT_EQ(text(cc().lnptr), "hello d");
+    EXPECT_EQ(linetext(cc().lnptr), "hello d");
 }
 
 TEST_F(Entry, DeleteWordAndBringItBack) {
@@ -300,10 +270,10 @@ TEST_F(Entry, DeleteWordAndBringItBack) {
         settext({"one two three"});
         go(1, col);
         delword();
-        EXPECT_EQ(text(cc().lnptr), "one three");
+        EXPECT_EQ(linetext(cc().lnptr), "one three");
         EXPECT_EQ(cc().curcol, 5);
         recword();
-        EXPECT_EQ(text(cc().lnptr), "one two three");
+        EXPECT_EQ(linetext(cc().lnptr), "one two three");
         EXPECT_EQ(cc().curcol, 5);
     }
 }
@@ -312,22 +282,22 @@ TEST_F(Entry, DeleteWordOnlyOnAWord) {
     settext({"one two three"});
     go(1, 4); // the blank
     delword();
-    EXPECT_EQ(text(cc().lnptr), "one two three");
+    EXPECT_EQ(linetext(cc().lnptr), "one two three");
     go(1, 20);
     delword();
-    EXPECT_EQ(text(cc().lnptr), "one two three");
+    EXPECT_EQ(linetext(cc().lnptr), "one two three");
 }
 
 TEST_F(Entry, DeleteWordEndStoresNoMark) {
     settext({"one two, three  "});
     go(1, 6);
     delwordend(); // "wo" and then ", "
-    EXPECT_EQ(text(cc().lnptr), "one tthree");
+    EXPECT_EQ(linetext(cc().lnptr), "one tthree");
     recword(); // no mark in the ring: nothing comes back
-    EXPECT_EQ(text(cc().lnptr), "one tthree");
+    EXPECT_EQ(linetext(cc().lnptr), "one tthree");
     go(1, 7);
     delwordend(); // the last word: to the end of the line
-    EXPECT_EQ(text(cc().lnptr), "one tt");
+    EXPECT_EQ(linetext(cc().lnptr), "one tt");
 }
 
 TEST_F(Entry, RecoveryOrder) {
@@ -336,10 +306,10 @@ TEST_F(Entry, RecoveryOrder) {
     rubtxt();
     rubtxt();
     rubtxt(); // forward deletions: b, c, d
-    EXPECT_EQ(text(cc().lnptr), "aef");
+    EXPECT_EQ(linetext(cc().lnptr), "aef");
     for (int k = 0; k < 3; k++)
         rectxt();
-    EXPECT_EQ(text(cc().lnptr), "abcdef");
+    EXPECT_EQ(linetext(cc().lnptr), "abcdef");
     EXPECT_EQ(cc().curcol, 2);
     EXPECT_EQ(mode, 1); // the mode is back
 
@@ -348,16 +318,16 @@ TEST_F(Entry, RecoveryOrder) {
     go(1, 4);
     rubtxt();
     rubtxt(); // backwards at the end: c, then b
-    EXPECT_EQ(text(cc().lnptr), "a");
+    EXPECT_EQ(linetext(cc().lnptr), "a");
     rectxt();
     rectxt();
-    EXPECT_EQ(text(cc().lnptr), "acb");
+    EXPECT_EQ(linetext(cc().lnptr), "acb");
 }
 
 TEST_F(Entry, RecoveryBeyondWhatWasStoredGivesBlanks) {
     settext({"x"});
     rectxt();
-    EXPECT_EQ(text(cc().lnptr), " x");
+    EXPECT_EQ(linetext(cc().lnptr), " x");
     EXPECT_EQ(delptr, DELBUFLEN - 1);
 }
 
@@ -369,7 +339,7 @@ TEST_F(Entry, RecoveryDuringDecimalEntryInsertsPlainly) {
     dtstate = 1;
     go(1, 1);
     rectxt();
-    EXPECT_EQ(text(cc().lnptr), "cab");
+    EXPECT_EQ(linetext(cc().lnptr), "cab");
 }
 
 TEST_F(Entry, RingKeepsTheLast80) {
@@ -400,7 +370,7 @@ TEST_F(Entry, RubMathDeletesPlainBytes) {
     settext({"x+y"});
     go(1, 2);
     rubmath();
-    EXPECT_EQ(text(cc().lnptr), "xy");
+    EXPECT_EQ(linetext(cc().lnptr), "xy");
     EXPECT_EQ(cc().charcount, 2);
     EXPECT_EQ(redisplay, RD_ALL);
 }
@@ -424,7 +394,7 @@ TEST_F(Entry, RubMathDeletesOnlyWithTheTextCursor) {
         go(1, k.curcol);
         cc().curflag = k.curflag;
         rubmath();
-        EXPECT_EQ(text(cc().lnptr), k.after) << "state " << k.curflag;
+        EXPECT_EQ(linetext(cc().lnptr), k.after) << "state " << k.curflag;
         EXPECT_EQ(cc().curcol, k.col) << "state " << k.curflag;
         EXPECT_EQ(redisplay, RD_ALL);
     }
@@ -436,8 +406,8 @@ TEST_F(Entry, SplitLine) {
     settext({"hello world", "next"});
     go(1, 7);
     splitline();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"hello ", "world", "next"}));
-    EXPECT_EQ(text(cc().lnptr), "world");
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"hello ", "world", "next"}));
+    EXPECT_EQ(linetext(cc().lnptr), "world");
     EXPECT_EQ(cc().curcol, 1);
     EXPECT_EQ(cc().lncount, 3);
     EXPECT_EQ(cc().charcount, 15);
@@ -445,28 +415,28 @@ TEST_F(Entry, SplitLine) {
 
     go(2, 9); // beyond the end: only an empty line
     splitline();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"hello ", "world", "", "next"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"hello ", "world", "", "next"}));
     EXPECT_EQ(cc().curcol, 1);
 }
 
 TEST_F(Entry, JoinLine) {
     settext({"abc  ", "  def", "", "ghi"});
     joinline();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"abc  def", "", "ghi"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"abc  def", "", "ghi"}));
     EXPECT_EQ(cc().curcol, 9);
     EXPECT_EQ(cc().charcount, 11);
     joinline(); // an empty next line just goes
-    EXPECT_EQ(lines(), (std::vector<std::string>{"abc  def", "ghi"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"abc  def", "ghi"}));
     go(2, 1);
     joinline(); // nothing below the last line
-    EXPECT_EQ(lines(), (std::vector<std::string>{"abc  def", "ghi"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"abc  def", "ghi"}));
 }
 
 TEST_F(Entry, JoinGrowsIntoTheFreedBytesOfTheNextLine) {
     settext({"abc", "def"}); // adjacent in the arena
     ASSERT_EQ(cc().header->up->index, cc().header->down->index + 3);
     joinline();
-    EXPECT_EQ(lines(), std::vector<std::string>{"abcdef"});
+    EXPECT_EQ(curlines(), std::vector<std::string>{"abcdef"});
     EXPECT_EQ(cc().lncount, 1);
     EXPECT_EQ(cc().charcount, 6);
 }
@@ -477,10 +447,10 @@ TEST_F(Entry, SplitAndJoinWithDecimalEntryActive) {
     dtstate = 1;
     go(1, 7);
     splitline();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"total ", "12.50", "(34)"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"total ", "12.50", "(34)"}));
     dtstate = 1;
     joinline();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"total ", "12.50(34)"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"total ", "12.50(34)"}));
 }
 
 TEST_F(Entry, SplitAndJoinWithAutowrap) {
@@ -489,7 +459,7 @@ TEST_F(Entry, SplitAndJoinWithAutowrap) {
     settext({"xx aaaa bbbb cccc"});
     go(1, 4);
     splitline();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"xx ", "aaaa bbbb", "cccc"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"xx ", "aaaa bbbb", "cccc"}));
     EXPECT_EQ(cc().lncount, 3);
 
     reset();
@@ -497,7 +467,7 @@ TEST_F(Entry, SplitAndJoinWithAutowrap) {
     rmargin = 10;
     settext({"aaaa bbbb", "cccc dddd"});
     joinline();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"aaaa", "bbbbcccc", "dddd"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"aaaa", "bbbbcccc", "dddd"}));
     EXPECT_EQ(cc().lncount, 3);
     EXPECT_EQ(cc().charcount, 16);
 }
@@ -512,11 +482,11 @@ TEST_F(Entry, NoHeaderForANewLineLosesNothing) {
     noheader();
     go(1, 7);
     splitline();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"hello world", "abc"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"hello world", "abc"}));
     noheader();
     go(1, 1);
     joinline(); // the first line must move to grow
-    EXPECT_EQ(lines(), (std::vector<std::string>{"hello world", "abc"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"hello world", "abc"}));
     reserve = spare;
     hdrfails = 0;
     full = 0;
@@ -525,10 +495,10 @@ TEST_F(Entry, NoHeaderForANewLineLosesNothing) {
     rmargin = 12;
     go(2, 4);
     type(" defgh ij");
-    ASSERT_EQ(lines(), (std::vector<std::string>{"hello world", "abc defgh ij"}));
+    ASSERT_EQ(curlines(), (std::vector<std::string>{"hello world", "abc defgh ij"}));
     noheader();
     type("k"); // the wrap cannot add a line: the words stay
-    EXPECT_EQ(lines(), (std::vector<std::string>{"hello world", "abc defgh ijk"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"hello world", "abc defgh ijk"}));
     reserve = spare;
     hdrfails = 0;
 }
@@ -538,7 +508,7 @@ TEST_F(Entry, SplitInInsertModeKeepsTheTail) {
     mode = 2;
     go(1, 3);
     splitline();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"ab", "cdef"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"ab", "cdef"}));
 }
 
 // ---- copying from the line above ----
@@ -547,17 +517,17 @@ TEST_F(Entry, RepeatFromTheLineAbove) {
     settext({"hello world", "HE"});
     go(2, 3);
     repchar();
-    EXPECT_EQ(text(cc().lnptr), "HEl");
+    EXPECT_EQ(linetext(cc().lnptr), "HEl");
     EXPECT_EQ(cc().curcol, 4);
     repline();
-    EXPECT_EQ(text(cc().lnptr), "HEllo world");
+    EXPECT_EQ(linetext(cc().lnptr), "HEllo world");
     EXPECT_EQ(cc().curcol, 12);
     repchar(); // past the end of the line above: a blank
-    EXPECT_EQ(text(cc().lnptr), "HEllo world ");
+    EXPECT_EQ(linetext(cc().lnptr), "HEllo world ");
     go(1, 1);
     repchar(); // nothing above line 1
     repline();
-    EXPECT_EQ(text(cc().lnptr), "hello world");
+    EXPECT_EQ(linetext(cc().lnptr), "hello world");
 }
 
 TEST_F(Entry, RepeatLineInInsertMode) {
@@ -565,7 +535,7 @@ TEST_F(Entry, RepeatLineInInsertMode) {
     mode = 2;
     go(2, 2);
     repline();
-    EXPECT_EQ(text(cc().lnptr), "xbcy");
+    EXPECT_EQ(linetext(cc().lnptr), "xbcy");
 }
 
 // ---- new lines ----
@@ -574,7 +544,7 @@ TEST_F(Entry, NewLineGoesToTheLeftMargin) {
     settext({"one", "two"});
     lmargin = 5;
     nuline();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"one", "", "two"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"one", "", "two"}));
     EXPECT_EQ(cc().lnptr, cc().header->down->down);
     EXPECT_EQ(cc().curcol, 5);
 }
@@ -583,7 +553,7 @@ TEST_F(Entry, ManyNewLines) {
     settext({"one", "two"});
     LINE *here = cc().lnptr;
     addnulines(3);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"one", "", "", "", "two"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"one", "", "", "", "two"}));
     EXPECT_EQ(cc().lnptr, here);
     addnulines(0); // 0 counts as 1
     EXPECT_EQ(cc().lncount, 6);
@@ -622,7 +592,7 @@ TEST_F(Entry, FlipChar) {
     settext({"a"});
     go(1, 2);
     flipchar(); // beyond the text nothing happens
-    EXPECT_EQ(text(cc().lnptr), "a");
+    EXPECT_EQ(linetext(cc().lnptr), "a");
     EXPECT_EQ(cc().curcol, 2);
 }
 

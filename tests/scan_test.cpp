@@ -24,21 +24,6 @@
 
 namespace {
 
-void go(int n, int col) {
-    cc().lnptr = lineat(n);
-    cc().curcol = col;
-}
-
-// Fill the current corefile's lines (it holds one empty line) and go to line 1, column 1.
-void settext(const std::vector<std::string> &v) {
-    for (size_t k = 0; k < v.size(); k++) {
-        if (k > 0) allocln(K_EMPTY, 0);
-        for (char c : v[k])
-            cadd(static_cast<unsigned char>(c));
-    }
-    go(1, 1);
-}
-
 // Fill corefile n, leaving the current corefile as it was.
 void settextin(int n, const std::vector<std::string> &v) {
     int keep = corenum;

@@ -4,6 +4,7 @@
 #include "corutils.h"
 #include "display.h"
 #include "kelutils.h"
+#include "core_lines.h"
 #include "linutils.h"
 #include "pending.h"
 #include "store_check.h"
@@ -14,18 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string text(const LINE *l) {
-    return std::string(reinterpret_cast<const char *>(textbase + l->index), size_t(l->length));
-}
-
-// The texts of the current corefile's lines, in list order.
-std::vector<std::string> lines() {
-    std::vector<std::string> v;
-    for (LINE *l = cc().header->down; l != cc().header; l = l->down)
-        v.push_back(text(l));
-    return v;
-}
 
 int chainlength() {
     int n = 0;
@@ -122,12 +111,12 @@ TEST_F(Store, LineFollowedByTextMovesToTheTopAndMarksFollow) {
     for (int k = 0; k < 3; k++)
         EXPECT_EQ(textbase[old + k], FREEBYTE);
     EXPECT_EQ(n->index, top);
-    EXPECT_EQ(text(n), "abcx");
+    EXPECT_EQ(linetext(n), "abcx");
     EXPECT_EQ(lastphys, n);
     EXPECT_EQ(cc().disln, n);
     EXPECT_EQ(cc().starA, n);
     EXPECT_EQ(cc().starB, n);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"", "abcx", "de"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"", "abcx", "de"}));
 }
 
 TEST_F(Store, LineFollowedByAFreedByteGrowsInPlace) {
@@ -140,7 +129,7 @@ TEST_F(Store, LineFollowedByAFreedByteGrowsInPlace) {
     int64_t top = avail;
     cadd('x');
     EXPECT_EQ(cc().lnptr, a);
-    EXPECT_EQ(text(a), "abcx");
+    EXPECT_EQ(linetext(a), "abcx");
     EXPECT_EQ(avail, top);
 }
 
@@ -172,9 +161,9 @@ TEST_F(Store, EmptiedLineIsNotOverrunByTheLineBefore) {
         type("yz"); // the emptied line grows in place into its freed bytes
         EXPECT_EQ(cc().lnptr, b);
         EXPECT_EQ(checkstore(), "");
-        EXPECT_EQ(lines(), (std::vector<std::string>{"", "abcx", "yz", "f"}));
+        EXPECT_EQ(curlines(), (std::vector<std::string>{"", "abcx", "yz", "f"}));
         garbage();
-        EXPECT_EQ(lines(), (std::vector<std::string>{"", "abcx", "yz", "f"}));
+        EXPECT_EQ(curlines(), (std::vector<std::string>{"", "abcx", "yz", "f"}));
     }
 }
 
@@ -202,7 +191,7 @@ TEST_F(Store, CollectionFreesDeadHeadersAndClosesGaps) {
     garbage();
     EXPECT_EQ(chainlength(), 3);
     EXPECT_EQ(avail, 3 + 4 + 4);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"", "one!", "two", "four"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"", "one!", "two", "four"}));
     int64_t at = 0;
     for (LINE *h = firstphys.nextphys; h; h = h->nextphys) {
         EXPECT_EQ(h->index, at);
@@ -222,7 +211,7 @@ TEST_F(Store, CollectionTrimsBlanksInEveryCorefile) {
     EXPECT_EQ(corenum, 1);
     for (int n : files) {
         corenum = n;
-        EXPECT_EQ(lines(), (std::vector<std::string>{"", "", "ab"}));
+        EXPECT_EQ(curlines(), (std::vector<std::string>{"", "", "ab"}));
         EXPECT_EQ(go(2)->object, K_TEXT);
         EXPECT_EQ(cc().charcount, 2);
     }
@@ -321,20 +310,20 @@ TEST_F(Store, ByteEditsWithinALine) {
     cinsert(2);
     textbase[curptr()] = 'A';
     textbase[curptr() + 1] = 'B';
-    EXPECT_EQ(text(l), "  ABhello world");
+    EXPECT_EQ(linetext(l), "  ABhello world");
     cc().curcol = 5;
     cremove(6);
-    EXPECT_EQ(text(l), "  ABworld");
+    EXPECT_EQ(linetext(l), "  ABworld");
     EXPECT_EQ(textbase[endptr()], FREEBYTE);
     cc().curcol = 7;
     cremove(100); // clamped to the line's end
-    EXPECT_EQ(text(l), "  ABwo");
+    EXPECT_EQ(linetext(l), "  ABwo");
     EXPECT_EQ(cc().charcount, 6);
     cc().curcol = 10;
     extline();
-    EXPECT_EQ(text(l), "  ABwo    ");
+    EXPECT_EQ(linetext(l), "  ABwo    ");
     detrline();
-    EXPECT_EQ(text(l), "  ABwo");
+    EXPECT_EQ(linetext(l), "  ABwo");
     cc().curcol = 1;
     cremove(6);
     EXPECT_EQ(findnb(), 0);
@@ -350,26 +339,26 @@ TEST_F(Store, RecordFields) {
         EXPECT_EQ(locatefield(r, row.field), row.offset) << row.field;
     cc().curcol = 4; // "cde": the field's last byte is lost, the cursor byte stays
     rctrunc();
-    EXPECT_EQ(text(r), "ab|ccd|f|");
+    EXPECT_EQ(linetext(r), "ab|ccd|f|");
     erasefield();
-    EXPECT_EQ(text(r), "ab||f|");
+    EXPECT_EQ(linetext(r), "ab||f|");
     cc().viewtype = 2;
     numfields = 3;
     insline();
-    EXPECT_EQ(text(cc().lnptr), "|||");
+    EXPECT_EQ(linetext(cc().lnptr), "|||");
     EXPECT_EQ(cc().lnptr->object, K_RECORD);
     numfields = 1;
 }
 
 TEST_F(Store, ByteTwoFiftyFiveNeverEntersText) {
     LINE *l = typed("a\xFF");
-    EXPECT_EQ(text(l), std::string("a") + char(SUBBYTE));
+    EXPECT_EQ(linetext(l), std::string("a") + char(SUBBYTE));
     const unsigned char raw[] = {'x', 0xFF, 0xFF, 'y'};
     ASSERT_TRUE(topwrite(0, raw, 4));
     ASSERT_TRUE(topput(4, 0xFF));
     ASSERT_TRUE(adoptline(K_TEXT, 5));
     std::string sub(1, char(SUBBYTE));
-    EXPECT_EQ(text(cc().lnptr), "x" + sub + sub + "y" + sub);
+    EXPECT_EQ(linetext(cc().lnptr), "x" + sub + sub + "y" + sub);
 }
 
 // Fill the arena with one line of `size` bytes in corefile 2; corefile 1 stays current.
@@ -385,7 +374,7 @@ TEST_F(Store, NoWritePassesTheArenaEnd) {
     fillarena(ARENASIZE - 3);
     LINE *l = go(1);
     type("abcdef");
-    EXPECT_EQ(text(l), "abc");
+    EXPECT_EQ(linetext(l), "abc");
     EXPECT_EQ(avail, ARENASIZE);
     EXPECT_EQ(full, 1);
     full = 0;
@@ -405,7 +394,7 @@ TEST_F(Store, ALineThatCannotMoveToTheTopStaysIntact) {
     EXPECT_EQ(full, 1);
     EXPECT_EQ(cc().lnptr, a);
     EXPECT_EQ(a->object, K_TEXT);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"", "abc", "de"}));
+    EXPECT_EQ(curlines(), (std::vector<std::string>{"", "abc", "de"}));
 }
 
 TEST_F(Store, ClearingALargeCorefileClearsFull) {
@@ -442,7 +431,7 @@ TEST_F(Store, HeaderRequestsWithoutAReserve) {
     EXPECT_EQ(cc().lnptr, a);
     cadd('x'); // the move to the top needs a header: abandoned, text intact
     EXPECT_EQ(cc().lnptr, a);
-    EXPECT_EQ(text(a), "abc");
+    EXPECT_EQ(linetext(a), "abc");
     EXPECT_EQ(full, 1);
 
     hdrfails = 1;
@@ -542,7 +531,7 @@ TEST_F(Store, RandomPrimitivesKeepTheStoreSound) {
         ASSERT_EQ(full, 0) << "step " << step;
         std::string err = checkstore();
         ASSERT_EQ(err, "") << "step " << step << " after " << what;
-        ASSERT_EQ(lines(), f.text) << "step " << step << " after " << what;
+        ASSERT_EQ(curlines(), f.text) << "step " << step << " after " << what;
     }
 }
 
