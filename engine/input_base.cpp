@@ -77,6 +77,11 @@ static constexpr struct IdentTable {
 
 int isidentch(int c) { return c >= 0 && c < 256 && identtable.ok[c]; }
 
+// Macro expansions since the last character read from the file. A macro whose text
+// ends by naming itself (or another that names it back) replaces its own expansion
+// instead of nesting, so the depth limit never stops it: only this count can.
+static int expansions = 0;
+
 // Next character: from the innermost open macro, else from the current file.
 static int getone() {
     if (ungot >= 0) {
@@ -94,6 +99,7 @@ static int getone() {
         if (istate == 0) return ' '; // the end of a macro ends the identifier in it
     }
     if (fsptr < 0 || filestack[fsptr].fptr == nullptr) return EOFCH;
+    expansions = 0;
     int c = fgetc(filestack[fsptr].fptr);
     return c == EOF ? EOFCH : c;
 }
@@ -119,12 +125,7 @@ void init_token_queue() {
     tokenq.tail = -1;
 }
 
-// Macro expansions since the last token: a macro whose text ends by naming itself
-// replaces its own expansion instead of nesting, so only a count can stop it.
-static int expansions = 0;
-
 void v_enqueue(int t) {
-    expansions = 0;
     if (tokenq.tail + 1 >= QUEUELEN) return;
     tokenq.queue[++tokenq.tail] = (unsigned char)t;
     tokenq.length++;

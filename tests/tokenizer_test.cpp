@@ -218,6 +218,8 @@ TEST_F(Tokenizer, MacrosExpandAndStayBounded) {
         // A text that ends by naming its own macro replaces itself instead of nesting.
         {"%define R %R\n%R end\n", {"identifier: end"}, 2},
         {"%define X %Y\n%define Y %X\n%X end\n", {"identifier: end"}, 3},
+        // ... also when each round delivers a token.
+        {"%define R '%R\n%R\n", V(MAXEXPANSIONS, "char '''"), 2},
         {"%define L " + std::string(1200, 'm') + "\n%L\n",
          {"identifier: " + std::string(39, 'm')},
          2},
