@@ -39,10 +39,16 @@ static int preparedlen() {
 // Returns 0 when the store is still full.
 static int makeroom(int len) {
     if (avail + len <= hiaddr && reserve != nullptr) return 1;
+    // Once a collection has left the store full, another finds nothing new: as in the
+    // main loop, none runs again until something (CLEAR, a file read) frees room.
+    if (full) return 0;
     static unsigned char save[VLINEMAX];
     memcpy(save, textbase + avail, size_t(len));
     garbage();
-    if (avail + len > hiaddr || reserve == nullptr) return 0;
+    if (avail + len > hiaddr || reserve == nullptr) {
+        full = 1; // no room for this line: the store counts as full
+        return 0;
+    }
     memcpy(textbase + avail, save, size_t(len));
     return 1;
 }

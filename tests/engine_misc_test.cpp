@@ -163,6 +163,16 @@ TEST_F(EngineMisc, FullStoreDropsLinesAndStopsBulkOutput) {
     EXPECT_EQ(v_full, 1);
     EXPECT_LE(avail, hiaddr);
     EXPECT_EQ(int(corelines(5).size()), added + 1);
+    EXPECT_EQ(full, 1);
+
+    // While the store stays full no collection runs again: an error storm costs no
+    // walk over every line per dropped line.
+    int64_t top = avail;
+    textbase[top] = 'x', textbase[top + 1] = 0;
+    avail = hiaddr; // a collection would bring avail back down to top
+    EXPECT_EQ(v_line(5, 0), 0);
+    EXPECT_EQ(avail, hiaddr);
+    avail = top;
 
     // A token listing stops at the first dropped line instead of running on.
     std::string many;
