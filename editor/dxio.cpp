@@ -33,6 +33,7 @@
 #include "scrin.h"
 #include "scrout.h"
 #include "sys_linux.h"
+#include "syshandler.h"
 #include "termutils.h"
 #include "terminal.h"
 
@@ -348,12 +349,7 @@ void calsys() {
         del = keep;
     }
     physterm();
-    int wasvisible = visible;
-    visible = 1;
-    gendis();
-    restorecursor();
-    termio.flush();
-    visible = wasvisible;
+    forcedredraw();
 }
 
 void changedir() {

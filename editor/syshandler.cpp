@@ -97,7 +97,7 @@ static void drainwake() {
 
 // A full redraw whatever the silent switch says, then the cursor back where it was
 // and, when asked, the bell.
-static void forcedredraw(bool bell = false) {
+void forcedredraw(bool bell) {
     int wasvisible = visible;
     visible = 1;
     gendis();
