@@ -58,11 +58,13 @@ void quietterminal() {
     termio = termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
 }
 
-void BM_ChangeTheToTHE(benchmark::State &state) {
+// CHANGE of every "the" over the whole text. With a longer replacement every line
+// with a match grows and moves to the top.
+void BM_ChangeThe(benchmark::State &state, const char *replacement) {
     quietterminal();
     static const std::vector<std::string> text = maketext();
     strcpy(scanpattern, "the");
-    strcpy(targetstring, "THE");
+    strcpy(targetstring, replacement);
     for (auto _ : state) {
         state.PauseTiming();
         loadtext(text);
@@ -71,23 +73,8 @@ void BM_ChangeTheToTHE(benchmark::State &state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TEXTSIZE));
 }
-BENCHMARK(BM_ChangeTheToTHE)->Unit(benchmark::kMillisecond);
-
-// Replacing with a longer text: every line with a match grows and moves to the top.
-void BM_ChangeTheToLonger(benchmark::State &state) {
-    quietterminal();
-    static const std::vector<std::string> text = maketext();
-    strcpy(scanpattern, "the");
-    strcpy(targetstring, "those");
-    for (auto _ : state) {
-        state.PauseTiming();
-        loadtext(text);
-        state.ResumeTiming();
-        change();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TEXTSIZE));
-}
-BENCHMARK(BM_ChangeTheToLonger)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChangeThe, ToTHE, "THE")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChangeThe, ToLonger, "those")->Unit(benchmark::kMillisecond);
 
 void BM_CountThe(benchmark::State &state) {
     quietterminal();

@@ -1,6 +1,8 @@
 // Reading a lexicon of 50,000 entries and a syntax file of 2,000 rules, each compared
 // with a plain read of the same file.
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -73,14 +75,6 @@ static const std::string &synfile() {
     return path;
 }
 
-static long filesize(const std::string &path) {
-    FILE *f = fopen(path.c_str(), "rb");
-    fseek(f, 0, SEEK_END);
-    long n = ftell(f);
-    fclose(f);
-    return n;
-}
-
 // Attributes and categories loaded once; the progress notes are drawn nowhere.
 static void grammar() {
     termio = termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
@@ -99,7 +93,8 @@ static void BM_ReadLexicon(benchmark::State &state) {
         resetstore();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * filesize(lexfile()));
+    state.SetBytesProcessed(int64_t(state.iterations()) *
+                            long(std::filesystem::file_size(lexfile())));
     state.counters["entries"] = double(lex_entries);
 }
 BENCHMARK(BM_ReadLexicon)->Unit(benchmark::kMillisecond);
@@ -113,7 +108,8 @@ static void BM_ReadSyntax(benchmark::State &state) {
         resetstore();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * filesize(synfile()));
+    state.SetBytesProcessed(int64_t(state.iterations()) *
+                            long(std::filesystem::file_size(synfile())));
 }
 BENCHMARK(BM_ReadSyntax)->Unit(benchmark::kMillisecond);
 
@@ -127,7 +123,7 @@ static void plainread(benchmark::State &state, const std::string &path) {
         fclose(f);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * filesize(path));
+    state.SetBytesProcessed(int64_t(state.iterations()) * long(std::filesystem::file_size(path)));
 }
 static void BM_PlainReadLexicon(benchmark::State &state) { plainread(state, lexfile()); }
 static void BM_PlainReadSyntax(benchmark::State &state) { plainread(state, synfile()); }

@@ -1,5 +1,7 @@
 // Tokenizing a 5 MB rule file, compared with a plain read of the same file.
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,14 +29,6 @@ static const std::string &rulefile() {
     return path;
 }
 
-static long filesize(const std::string &path) {
-    FILE *f = fopen(path.c_str(), "rb");
-    fseek(f, 0, SEEK_END);
-    long n = ftell(f);
-    fclose(f);
-    return n;
-}
-
 static void BM_TokenizeRuleFile(benchmark::State &state) {
     const std::string &path = rulefile();
     resetstore();
@@ -49,7 +43,7 @@ static void BM_TokenizeRuleFile(benchmark::State &state) {
         resetstore(); // the "Finished reading" lines
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * filesize(path));
+    state.SetBytesProcessed(int64_t(state.iterations()) * long(std::filesystem::file_size(path)));
     state.counters["tokens"] = double(tokens) / double(state.iterations());
 }
 BENCHMARK(BM_TokenizeRuleFile)->Unit(benchmark::kMillisecond);
@@ -65,6 +59,6 @@ static void BM_PlainReadRuleFile(benchmark::State &state) {
         fclose(f);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * filesize(path));
+    state.SetBytesProcessed(int64_t(state.iterations()) * long(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_PlainReadRuleFile)->Unit(benchmark::kMillisecond);
