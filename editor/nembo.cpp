@@ -2,6 +2,7 @@
 // engine commands that only set up state (attributes, file kinds, the seed).
 #include "nembo.h"
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "corutils.h"
 #include "linutils.h"
@@ -18,6 +19,11 @@
 #include "lex_scan.h"
 #include "syn_read.h"
 #include "syn_misc.h"
+#include "syn_builtIn.h"
+#include "trees.h"
+#include "scrin.h"
+#include "ops.h"
+#include "pending.h"
 
 int synstat = 0, userstat = 0;
 int v_full = 0;
@@ -126,12 +132,25 @@ void rm_vfiles() {
     if (bits & 0x2) userstat = 0;
 }
 
-// VDISPLAY: 0 the installed kinds on the message line; 3 the rules, 4 the
-// transformations, 7 the lexicon into the engine log.
+// VDISPLAY: 0 the installed kinds on the message line; 1 and 2 the generated trees;
+// 3 the rules, 4 the transformations, 7 the lexicon, 8 the preselections into the
+// engine log.
 void vdisplay() {
     switch (param[1]) {
     case 0:
         diserr(bits_to_text(installed));
+        break;
+    case 1:
+    case 2:
+        if (root == nullptr)
+            diserr("No generated sentence");
+        else if (param[1] == 1)
+            store(2, 0);
+        else
+            store(1, 1);
+        break;
+    case 8:
+        print_preselect_list();
         break;
     case 3:
         print_cf();
@@ -215,4 +234,77 @@ void rnset() { reseed(param[1]); }
 void rnprint() {
     int cr = param[1];
     printseed(cr <= 0 || cr > 18 ? LOGCORE : cr);
+}
+
+constexpr int B_GP = 1 << 12;
+
+// VERROR: the procedure run when the response matches root k (0: none matched).
+void verrorinput() {
+    int k = param[1];
+    if (k < 0 || k >= NROOTS) {
+        diserr("Integer too high");
+        return;
+    }
+    free(error_function[k]);
+    error_function[k] = v_strdup(v_error);
+}
+
+void takeresponse() {
+    COREFILE &c = cc();
+    int n = 0, prev = ' ';
+    LINE *l = c.lnptr;
+    int col = c.curcol < 1 ? 1 : c.curcol;
+    while (l && l != c.header && n < RESPONSELEN - 1) {
+        int ch = ' ';
+        if (col <= l->length) {
+            ch = textbase[l->index + col - 1];
+            col++;
+        } else {
+            l = l->down;
+            col = 1;
+        }
+        if (ch != ' ' || prev != ' ') response[n++] = char(ch);
+        prev = ch;
+    }
+    if (n > 0 && response[n - 1] == ' ') n--;
+    response[n] = 0;
+}
+
+// Code 97: a generation run over the loaded grammar.
+void generate() {
+    if (!(installed & B_LE)) {
+        diserr("There is no lexicon");
+        return;
+    }
+    if (!synstat && !userstat) {
+        diserr("There is no ROOT rule");
+        return;
+    }
+    interpret();
+    redisplay = RD_ALL;
+}
+
+// Code 102: the sentence of the root whose number follows the key, into the corefile.
+void disp_sent() {
+    int k = gnum();
+    if (k > 20) {
+        diserr("Integer too high");
+        return;
+    }
+    sentence_to_core(k, corenum);
+}
+
+// Code 39: the preselections kept from run to run, made anew.
+void vglobpre() {
+    uninstall_n(13);
+    clear_SE_PRE(1);
+    global_preselect();
+    installed |= B_GP;
+}
+
+// Code 99: the procedure of the first root whose sentence matches the response.
+void vcompare() {
+    takeresponse();
+    int k = nembo_comp();
+    if (error_function[k]) pushfn(error_function[k]); // the stack plays its own copy
 }

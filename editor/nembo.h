@@ -26,3 +26,6 @@ void vreaduser(); // USER
 void vfreq();     // VFREQ
 void rnset();     // RANDOM SEED
 void rnprint();   // PSEED
+void verrorinput(); // VERROR
+
+void takeresponse(); // the text from the cursor to the end of the corefile into `response`

@@ -49,12 +49,8 @@ PENDING void reginc() {}
 PENDING void regclear() {}
 PENDING void regdis() {}
 PENDING void regshow() {}
-PENDING void generate() {}
 PENDING void vcompsingle() {}
-PENDING void vglobpre() {}
 PENDING void resumelx() {}
-PENDING void vcompare() {}
-PENDING void disp_sent() {}
 PENDING void vnewcompare() {}
 PENDING void venummorph() {}
 PENDING void vmakepre() {}
@@ -102,7 +98,6 @@ PENDING void vreadtrans() { cmdunavail(); }
 PENDING void lextrans() { cmdunavail(); }
 PENDING void setmorphpasses() { cmdunavail(); }
 PENDING void vroot() { cmdunavail(); }
-PENDING void verrorinput() { cmdunavail(); }
 PENDING void vstoretree() { cmdunavail(); }
 PENDING void vrestoretree() { cmdunavail(); }
 PENDING void vtalk() { cmdunavail(); }
@@ -116,7 +111,6 @@ PENDING void clear_mrdata() {}
 PENDING void clear_tag_tables() {}
 PENDING void purge_lt_rules() {}
 PENDING void initialize_lt_rules() {}
-PENDING void clear_GP() {}
 PENDING int MState = 0;
 PENDING int recchk(int first) { return 1; }
 PENDING const char *mrgptr = nullptr;
@@ -124,11 +118,9 @@ PENDING int mrglen = 0;
 PENDING int64_t mrgavail = 0;
 PENDING void merge() { mrgavail = avail; }
 PENDING int dijkstra(const char *eptr, int elen) { return 0; }
-PENDING const unsigned char *add_attachments(treenode *node, const unsigned char *text,
-                                             int rule_kind) {
-    return text;
-}
-PENDING void fill_word(treenode *leaf) {}
 PENDING treenode *ilt_create_lsps(const char *iltptr) { return nullptr; }
 PENDING void scan_ilts() {}
 PENDING void flatten(treenode *node) {}
+PENDING void transform(treenode *node) {}
+PENDING void construct_attr_tran(treenode *node, const unsigned char *text) {}
+PENDING void store(int style, int destination) {}

@@ -52,7 +52,6 @@ void vreadtrans();
 void lextrans();
 void setmorphpasses();
 void vroot();
-void verrorinput();
 void vstoretree();
 void vrestoretree();
 void vtalk();
@@ -68,14 +67,17 @@ void clear_mrdata();
 void clear_tag_tables();
 void purge_lt_rules();
 void initialize_lt_rules();
-void clear_GP();
 extern int MState;   // morphology: 1 while a lexical transformation rule applies
 
 // generation: tree nodes and their lookups (declared by the word choice of the lexicon)
 struct treenode;
-// Apply the attachments after a node name in a rule text; returns the position after them.
-const unsigned char *add_attachments(treenode *node, const unsigned char *text, int rule_kind);
-void fill_word(treenode *leaf);                   // fill a leaf's lookup record from the leaf
 treenode *ilt_create_lsps(const char *iltptr);    // lexical sequence of an _ilt_ entry
 void scan_ilts();                                 // run the in-lexicon transformations
-void flatten(treenode *node); // the built-in transformation FLATTEN
+// transformations
+void flatten(treenode *node);   // the built-in transformation FLATTEN
+void transform(treenode *node); // apply the node's transformations, then its children's
+// The attribute list of a transformation right-hand side's node at text (after '[').
+void construct_attr_tran(treenode *node, const unsigned char *text);
+// tree storage: write the generated trees in a style (0 leaves, 1 full, 2 indented) to
+// a destination (0 the corefile in view, 1 the driver)
+void store(int style, int destination);

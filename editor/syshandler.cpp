@@ -19,6 +19,7 @@
 #include "scrout.h"
 #include "terminal.h"
 #include "dxio.h"
+#include "syn_cf.h"
 
 static volatile sig_atomic_t gotwinch, gotcont, gottstp, gotint, gotpipe, gotquit;
 static int wakepipe[2] = {-1, -1};
@@ -40,6 +41,7 @@ static void recordsig(int sig) {
         break;
     case SIGINT:
         gotint = 1;
+        abortreq = 1; // a generation under way stops expanding
         break;
     case SIGPIPE:
         gotpipe = 1;

@@ -10,6 +10,7 @@
 #include "nembo.h"
 #include "scrout.h"
 #include "terminals.h"
+#include "lex_scan.h"
 
 recnode **dictionary = nullptr;
 int dict_size = 0;
@@ -261,6 +262,8 @@ void clearlexicon() {
     free(dictionary);
     dictionary = nullptr;
     dict_size = 0;
+    for (t_dict_lookup &l : dict_table) // chosen records are gone with their lexicon
+        l.dictionary = nullptr;
 }
 
 void clear_restored() {

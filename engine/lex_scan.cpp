@@ -12,6 +12,8 @@
 #include "syn_read.h"
 #include "terminals.h"
 #include "trees.h"
+#include "syn_builtIn.h"
+#include "syn_cf.h"
 
 t_dict_lookup dict_table[MAXLOOKUPS];
 int d_table_count = 0;
@@ -327,9 +329,9 @@ static int fieldbyte(const char **pp) {
 // The node text of VFREQ in rule form: spaces outside quotes dropped, the items after
 // '/' coded as a rule's attachments.
 static void vfconvert(const char *text, char *out) {
-    int n = 0, quoted = 0, slash = 0;
+    int n = 0, quoted = 0, slash = 0, pattern = 0;
     auto put = [&](int c) {
-        if (n < VFLEN - 1 && c > 0) out[n++] = char(c);
+        if (n < VFLEN - 2 && c > 0) out[n++] = char(c);
     };
     put(' ');
     for (const char *p = text; *p;) {
@@ -339,7 +341,9 @@ static void vfconvert(const char *text, char *out) {
             put(c);
             slash = 0;
         } else if (c == '/') {
+            if (pattern) out[n++] = char(RC_ENDPAT);
             slash = 1;
+            pattern = 0;
         } else if (c != ' ' && slash) {
             slash = 0;
             if (c == '+' || c == '$') {
@@ -354,6 +358,7 @@ static void vfconvert(const char *text, char *out) {
                 p--;
                 put('/');
                 put(fieldbyte(&p));
+                pattern = 1;
             } else {
                 put(c);
             }
@@ -361,15 +366,16 @@ static void vfconvert(const char *text, char *out) {
             put(c);
         }
     }
+    if (pattern) out[n++] = char(RC_ENDPAT);
     out[n] = 0;
 }
 
-// Give back a lookup record's owned parts.
-static void release_lookup(t_dict_lookup *l) {
+void release_lookup(t_dict_lookup *l) {
     free(l->cls);
     free(l->preferredchoice);
     free(l->fields);
     purge_attr_list(&l->attributes);
+    purge_tree(l->lspseq);
     *l = {};
     l->vf = -1;
 }

@@ -41,6 +41,7 @@ const char *getfieldptr(const char *record, int n); // field n (from 1); the NUL
 int getfrequency(const char *record);               // field 4 as a number
 void apply_vf(char *record, int vf);                // change field 4 in place
 void getdictent(t_dict_lookup *lookup);
+void release_lookup(t_dict_lookup *l); // free its owned parts and empty it
 void getwords(int start);
 int collect_candidates(t_dict_lookup *lookup); // fills nodearray; the category, or -1
 int match_attr(const char *record, attr_list list);

@@ -139,6 +139,18 @@ void remove_built_in() {
     gInMemory = 0;
 }
 
+const unsigned char *syn_skip_patterns(const unsigned char *p) {
+    while (*p && *p != RC_ENDPAT) {
+        if (*p == '"') {
+            for (p++; *p && *p != '"'; p++) {
+            }
+            if (*p == 0) return p;
+        }
+        p++;
+    }
+    return *p ? p + 1 : p;
+}
+
 // Bytes that carry one following byte as their operand.
 static int hasoperand(unsigned char c) {
     return c == '(' || c == '@' || c == RC_VAR || c == 5 || c == 6 || c == 16;
@@ -151,7 +163,7 @@ const unsigned char *syn_next_unit(const unsigned char *p) {
         }
         return *p ? p + 1 : p;
     }
-    if (*p == '/' && p[1] && p[2] == '=') return p + 3; // a restriction's field byte
+    if (*p == '/' && p[1] && p[2] == '=') return syn_skip_patterns(p + 3);
     if (*p == '!' && p[1] >= 1 && p[1] <= MAXGUARD) return p + 2;
     if (hasoperand(*p)) return p[1] ? p + 2 : p + 1;
     return p + 1;

@@ -24,6 +24,8 @@ int push_barriers();
 // that belong to it: a group's count byte, a field number, a variable number, a quoted
 // word), never past the terminating NUL.
 const unsigned char *syn_next_unit(const unsigned char *p);
+// Past the patterns of a restriction starting at p and their end marker.
+const unsigned char *syn_skip_patterns(const unsigned char *p);
 // The start of alternative k (from 0) of the group whose '(' is at p; at the ')' when
 // the group has fewer alternatives. Count bytes and field bytes equal to '(' ')' '|'
 // are never taken for brackets.

@@ -209,7 +209,7 @@ static void read_restriction() {
     int start = 1; // at the start of a pattern
     for (int t = v_peep(); !halt && !endspattern(t); t = v_peep()) {
         if (t == T_IDENT) {
-            if (!start) return;
+            if (!start) break;
             puttext(identbuf);
             start = 0;
         } else if (t == '"') {
@@ -225,6 +225,7 @@ static void read_restriction() {
         }
         v_next();
     }
+    put(RC_ENDPAT);
 }
 
 static void read_quoted() {

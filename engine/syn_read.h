@@ -17,6 +17,7 @@ enum : unsigned char {
     RC_RHS = 7,   // start of a right-hand side
     RC_TRANS = 8, // after a node name: a transformation to apply
     RC_PRE = 14,  // a preselection tag compound follows
+    RC_ENDPAT = 15, // ends the patterns of a restriction
     RC_IS = 17,   // in guards: an _is_ test follows
     RC_FREQ = 19, // frequency attachment
     RC_VAR = 255, // inside a compound: a variable's components

@@ -14,6 +14,7 @@
 #include "lex_read.h"
 #include "syn_misc.h"
 #include "terminals.h"
+#include "syn_builtIn.h"
 
 // One row per file kind; row i (1..13) stands for installed bit 1 << (i - 1).
 const vfile_entry vfile_table[NVFILES] = {

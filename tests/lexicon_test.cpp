@@ -440,13 +440,30 @@ TEST_F(LexCommands, LexiconNeedsTerminalsAndAddsOnTop) {
 
 TEST_F(LexCommands, VfreqChangesEveryMatch) {
     run(vreadterm, write("t", "N V"));
-    run(vreadlex, write("l", "\"chat\"|N||10|\n\"chien\"|N||3|\n\"voir\"|V||3|\n"));
-    strcpy(picstring, "N / + 40");
-    pushfn("\r\r");
-    lines.clear();
-    vfreq();
-    EXPECT_EQ(log(), (V{"VF N / + 40", "\"chien\"|N||0003|||", "\"chat\"|N||0010|||"}));
-    EXPECT_EQ(d_table_count, 0);
+    run(vreadlex, write("l", "\"chat\"|N|masc, sing|10|\n\"chats\"|N|masc, plur|3|\n"
+                             "\"maison\"|N|fem, sing|5|\n\"voir\"|V||3|\n"));
+    // The node's attributes, preferred word and frequency change pick and change the
+    // matching entries; the listing shows them changed.
+    struct {
+        const char *node;
+        V listed;
+    } cases[] = {
+        {"N[masc] / + 40", {"\"chats\"|N|\x19\x01\x01 \x19\x02\x02 |0040|||",
+                            "\"chat\"|N|\x19\x01\x01 \x19\x02\x01 |0040|||"}},
+        {"N/\"ch*\"/$4", {"\"chats\"|N|\x19\x01\x01 \x19\x02\x02 |0020|||",
+                          "\"chat\"|N|\x19\x01\x01 \x19\x02\x01 |0020|||"}},
+        {"N[fem]/+99999999999", {"\"maison\"|N|\x19\x01\x02 \x19\x02\x01 |9999|||"}},
+    };
+    for (auto &c : cases) {
+        strcpy(picstring, c.node);
+        pushfn("\r\r");
+        lines.clear();
+        vfreq();
+        V want{std::string("VF ") + c.node};
+        want.insert(want.end(), c.listed.begin(), c.listed.end());
+        EXPECT_EQ(log(), want) << c.node;
+        EXPECT_EQ(d_table_count, 0);
+    }
     strcpy(picstring, "ADJ");
     pushfn("\r");
     lines.clear();

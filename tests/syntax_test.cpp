@@ -72,9 +72,13 @@ TEST_F(Syntax, StoredRuleTexts) {
         {"< fem, sing : NP > VP", "<fem,sing:\x07 NP>\x07 VP"},
         {"< _is_ fem | (masc) : NP", "<\x11"
                                      "fem|(masc):\x07 NP"},
-        {"N/5=a*,\"b c\"", "\x07 N/\x05=a*,\"b c\""},
-        {"N/5=a* b", "\x07 N/\x05=a* b"},
-        {"N/254=x", "\x07 N/\xfe=x"},
+        {"N/5=a*,\"b c\"", "\x07 N/\x05=a*,\"b c\"\x0f"},
+        {"N/5=a* b", "\x07 N/\x05=a*\x0f b"},
+        {"N/254=x", "\x07 N/\xfe=x\x0f"},
+        // the restriction's end marker keeps what follows apart from its patterns
+        {"N/5=a/\"b\"", "\x07 N/\x05=a\x0f\"b\""},
+        {"N/5=a\"b\"", "\x07 N/\x05=a\"b\"\x0f"},
+        {"N/5=a/@6:t", "\x07 N/\x05=a\x0f@\x06:t"},
         {"N/\"mai*\"", "\x07 N\"mai*\""},
         {"N/+5 V/$3", "\x07 N\x13"
                       "5 V\x13-3"},
