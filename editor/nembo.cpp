@@ -18,6 +18,8 @@
 #include "lex_scan.h"
 #include "syn_read.h"
 #include "syn_misc.h"
+#include "morphology.h"
+#include "syn_globals.h"
 
 int synstat = 0, userstat = 0;
 
@@ -39,7 +41,8 @@ void rm_vfiles() {
 }
 
 // VDISPLAY: 0 the installed kinds on the message line; 3 the rules, 4 the
-// transformations, 7 the lexicon into the engine log.
+// transformations, 5 the morphology tables, 6 the morphology rules, 7 the lexicon
+// into the engine log.
 void vdisplay() {
     switch (param[1]) {
     case 0:
@@ -51,6 +54,12 @@ void vdisplay() {
     case 4:
         print_transf();
         break;
+    case 5:
+        print_tables();
+        break;
+    case 6:
+        print_mrules();
+        break;
     case 7:
         printlex();
         break;
@@ -59,7 +68,41 @@ void vdisplay() {
     }
 }
 
-constexpr int B_US = 1 << 1, B_SY = 1 << 2, B_TM = 1 << 5, B_LE = 1 << 6;
+constexpr int B_US = 1 << 1, B_SY = 1 << 2, B_MO = 1 << 3, B_TB = 1 << 4, B_TM = 1 << 5,
+              B_LE = 1 << 6;
+
+// MORPHOLOGY: remove the morphology rules, read the file, record it.
+void vreadmorph() {
+    uninstall_n(4);
+    new_readmorph(curfile);
+    putnembofile(curfile, vfile_table[4].putvlett);
+    installed |= B_MO;
+}
+
+// TBLS: remove the morphology tables, read the file, record it.
+void vreadtables() {
+    uninstall_n(5);
+    new_readtables(curfile);
+    putnembofile(curfile, vfile_table[5].putvlett);
+    installed |= B_TB;
+}
+
+// MPASSES: tree number and up to four passes into that row of morph_passes.
+void setmorphpasses() {
+    int t = param[1];
+    if (t < 0 || t >= MPROWS) {
+        diserr("tree number too large");
+        return;
+    }
+    if (param[2] == 0) {
+        diserr("first pass cannot be null");
+        return;
+    }
+    for (int n = 1; n <= 4; n++)
+        morph_passes[t][n] = param[n + 1];
+    morph_passes[t][5] = 0;
+    if (t == PHONOROW) diserr("phonology passes have been set");
+}
 
 // TMNLS: remove the terminals and what depends on them, read the file, record it.
 void vreadterm() {

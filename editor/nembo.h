@@ -16,4 +16,7 @@ void vreaduser(); // USER
 void vfreq();     // VFREQ
 void rnset();     // RANDOM SEED
 void rnprint();   // PSEED
+void vreadmorph();     // MORPHOLOGY
+void vreadtables();    // TBLS
+void setmorphpasses(); // MPASSES
 void testinput(); // TSTINPUT

@@ -6,6 +6,7 @@
 #include "attr_fns.h"
 #include "input_base.h"
 #include "misc.h"
+#include "morphology.h"
 #include "editor_seam.h"
 #include "pending.h"
 #include "syn_read.h"

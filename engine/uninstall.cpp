@@ -5,6 +5,8 @@
 #include <cstring>
 #include "attr_fns.h"
 #include "misc.h"
+#include "morphology.h"
+#include "syn_globals.h"
 #include "editor_seam.h"
 #include "pending.h"
 #include "lex_read.h"
@@ -108,6 +110,7 @@ int text_to_bits(const char *text) {
 
 void initnembo() {
     reseed(0);
+    init_morph_passes();
     for (int row = 1; row <= 13; row++)
         if (vfile_table[row].initializer) vfile_table[row].initializer();
     add_built_in();
