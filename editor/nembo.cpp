@@ -1,5 +1,5 @@
-// The engine inside the editor: every engine line enters a corefile here, and the
-// engine commands that only set up state (attributes, file kinds, the seed).
+// The engine inside the editor: the engine commands that only set up state
+// (attributes, file kinds, the seed) or hand a file name over.
 #include "nembo.h"
 #include <cstdio>
 #include <cstdlib>
@@ -24,96 +24,10 @@
 #include "scrin.h"
 #include "ops.h"
 #include "pending.h"
+#include "morphology.h"
+#include "syn_globals.h"
 
 int synstat = 0, userstat = 0;
-int v_full = 0;
-void (*v_tap)(int corefile, const char *text, int len) = nullptr;
-
-constexpr unsigned char VSUBST = '?'; // stands for a byte that may not enter the text
-
-// Length of the text prepared at the free end: up to its NUL, the arena end or VLINEMAX.
-static int preparedlen() {
-    if (avail < 0 || avail >= ARENASIZE) return 0;
-    int64_t room = ARENASIZE - avail;
-    size_t max = size_t(room < VLINEMAX ? room : VLINEMAX);
-    const void *nul = memchr(textbase + avail, 0, max);
-    return nul ? int((const unsigned char *)nul - (textbase + avail)) : int(max);
-}
-
-// Make room for a line of len bytes whose text sits at avail: collect when the line
-// would pass the threshold or no spare header is left, moving the text along.
-// Returns 0 when the store is still full.
-static int makeroom(int len) {
-    if (avail + len <= hiaddr && reserve != nullptr) return 1;
-    // Once a collection has left the store full, another finds nothing new: as in the
-    // main loop, none runs again until something (CLEAR, a file read) frees room.
-    if (full) return 0;
-    static unsigned char save[VLINEMAX];
-    memcpy(save, textbase + avail, size_t(len));
-    garbage();
-    if (avail + len > hiaddr || reserve == nullptr) {
-        full = 1; // no room for this line: the store counts as full
-        return 0;
-    }
-    memcpy(textbase + avail, save, size_t(len));
-    return 1;
-}
-
-// Append the adopted text as the last line of corefile cr, make it the corefile's
-// current line (its number too) and show it when it falls below the window.
-static void appendline(int cr, int linetype, int len) {
-    int old = corenum;
-    corenum = cr;
-    COREFILE &c = core[cr];
-    c.lnptr = c.header->up;
-    allocln(linetype, len);
-    linkphys();
-    c.curline = c.lncount;
-    if (c.disln && windowtop + distance(c.disln, c.lnptr) > windowend) c.disln = c.lnptr;
-    c.curcol = 1;
-    corenum = old;
-    if (cr == corenum) redisplay = RD_ALL;
-}
-
-// Adopt the text prepared at the arena's free end as a new last line of `corefile`.
-// The text is cut to VLINEMAX bytes and never read past the arena; 0xFF becomes '?'.
-// Returns 1 when the line was added, 0 when it was dropped (v_full is then set).
-int v_line(int corefile, int linetype) {
-    if (corefile < 0 || corefile >= NCORE) return 0;
-    int len = preparedlen();
-    int placed = core[corefile].header != nullptr; // the store is set up
-    if (placed && !makeroom(len)) {
-        v_full = 1;
-        return 0;
-    }
-    unsigned char *text = textbase + avail;
-    for (int i = 0; i < len; i++)
-        if (text[i] == FREEBYTE) text[i] = VSUBST;
-    if (v_tap) v_tap(corefile, (const char *)text, len);
-    if (placed) appendline(corefile, linetype, len);
-    return 1;
-}
-
-// Format a line at the free end with the space left, then adopt it with v_line.
-int v_vprintf(int corefile, const char *fmt, va_list ap) {
-    if (avail > hiaddr) garbage();
-    if (avail < 0 || avail >= ARENASIZE - 1) {
-        v_full = 1;
-        return 0;
-    }
-    int64_t room = ARENASIZE - avail;
-    size_t n = size_t(room < VLINEMAX + 1 ? room : VLINEMAX + 1);
-    vsnprintf((char *)textbase + avail, n, fmt, ap);
-    return v_line(corefile, 0);
-}
-
-int v_printf(int corefile, const char *fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    int r = v_vprintf(corefile, fmt, ap);
-    va_end(ap);
-    return r;
-}
 
 // ATTRIBUTE: remove the attributes and what depends on them, read the file, record it.
 void vreadattr() {
@@ -133,8 +47,8 @@ void rm_vfiles() {
 }
 
 // VDISPLAY: 0 the installed kinds on the message line; 1 and 2 the generated trees;
-// 3 the rules, 4 the transformations, 7 the lexicon, 8 the preselections into the
-// engine log.
+// 3 the rules, 4 the transformations, 5 the morphology tables, 6 the morphology
+// rules, 7 the lexicon, 8 the preselections into the engine log.
 void vdisplay() {
     switch (param[1]) {
     case 0:
@@ -149,24 +63,64 @@ void vdisplay() {
         else
             store(1, 1);
         break;
-    case 8:
-        print_preselect_list();
-        break;
     case 3:
         print_cf();
         break;
     case 4:
         print_transf();
         break;
+    case 5:
+        print_tables();
+        break;
+    case 6:
+        print_mrules();
+        break;
     case 7:
         printlex();
+        break;
+    case 8:
+        print_preselect_list();
         break;
     default:
         break;
     }
 }
 
-constexpr int B_US = 1 << 1, B_SY = 1 << 2, B_TM = 1 << 5, B_LE = 1 << 6;
+constexpr int B_US = 1 << 1, B_SY = 1 << 2, B_MO = 1 << 3, B_TB = 1 << 4, B_TM = 1 << 5,
+              B_LE = 1 << 6;
+
+// MORPHOLOGY: remove the morphology rules, read the file, record it.
+void vreadmorph() {
+    uninstall_n(4);
+    new_readmorph(curfile);
+    putnembofile(curfile, vfile_table[4].putvlett);
+    installed |= B_MO;
+}
+
+// TBLS: remove the morphology tables, read the file, record it.
+void vreadtables() {
+    uninstall_n(5);
+    new_readtables(curfile);
+    putnembofile(curfile, vfile_table[5].putvlett);
+    installed |= B_TB;
+}
+
+// MPASSES: tree number and up to four passes into that row of morph_passes.
+void setmorphpasses() {
+    int t = param[1];
+    if (t < 0 || t >= MPROWS) {
+        diserr("tree number too large");
+        return;
+    }
+    if (param[2] == 0) {
+        diserr("first pass cannot be null");
+        return;
+    }
+    for (int n = 1; n <= 4; n++)
+        morph_passes[t][n] = param[n + 1];
+    morph_passes[t][5] = 0;
+    if (t == PHONOROW) diserr("phonology passes have been set");
+}
 
 // TMNLS: remove the terminals and what depends on them, read the file, record it.
 void vreadterm() {
@@ -235,6 +189,9 @@ void rnprint() {
     int cr = param[1];
     printseed(cr <= 0 || cr > 18 ? LOGCORE : cr);
 }
+
+// TSTINPUT: the tokens of the named file into the engine log.
+void testinput() { list_tokens(curfile); }
 
 constexpr int B_GP = 1 << 12;
 

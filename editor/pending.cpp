@@ -88,30 +88,23 @@ PENDING void setspecs() { cmdunavail(); }
 PENDING void evaluate() { cmdunavail(); }
 PENDING void view() { cmdunavail(); }
 PENDING void skey() { cmdunavail(); }
-PENDING void vreadmorph() { cmdunavail(); }
-PENDING void vreadtables() { cmdunavail(); }
 PENDING void vreadipa() { cmdunavail(); }
 PENDING void vreadmerror() { cmdunavail(); }
 PENDING void vreadsem() { cmdunavail(); }
 PENDING void vreadtag() { cmdunavail(); }
 PENDING void vreadtrans() { cmdunavail(); }
 PENDING void lextrans() { cmdunavail(); }
-PENDING void setmorphpasses() { cmdunavail(); }
 PENDING void vroot() { cmdunavail(); }
 PENDING void vstoretree() { cmdunavail(); }
 PENDING void vrestoretree() { cmdunavail(); }
 PENDING void vtalk() { cmdunavail(); }
 PENDING void seterrorscores() { cmdunavail(); }
 PENDING void perrorscore() { cmdunavail(); }
-PENDING void clear_mrules() {}
-PENDING void init_mrules() {}
-PENDING void clear_tables() {}
 PENDING void clear_phon_tables() {}
 PENDING void clear_mrdata() {}
 PENDING void clear_tag_tables() {}
 PENDING void purge_lt_rules() {}
 PENDING void initialize_lt_rules() {}
-PENDING int MState = 0;
 PENDING int recchk(int first) { return 1; }
 PENDING const char *mrgptr = nullptr;
 PENDING int mrglen = 0;

@@ -42,15 +42,12 @@ void view();
 int recchk(int first);
 
 // engine commands of kinds not built yet
-void vreadmorph();
-void vreadtables();
 void vreadipa();
 void vreadmerror();
 void vreadsem();
 void vreadtag();
 void vreadtrans();
 void lextrans();
-void setmorphpasses();
 void vroot();
 void vstoretree();
 void vrestoretree();
@@ -59,15 +56,11 @@ void seterrorscores();
 void perrorscore();
 
 // engine readers' remove and initialise actions, owned by the modules that read each kind
-void clear_mrules();
-void init_mrules();
-void clear_tables();
 void clear_phon_tables();
 void clear_mrdata();
 void clear_tag_tables();
 void purge_lt_rules();
 void initialize_lt_rules();
-extern int MState;   // morphology: 1 while a lexical transformation rule applies
 
 // generation: tree nodes and their lookups (declared by the word choice of the lexicon)
 struct treenode;

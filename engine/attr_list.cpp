@@ -6,7 +6,7 @@
 #include "attr_fns.h"
 #include "input_base.h"
 #include "misc.h"
-#include "nembo.h"
+#include "morphology.h"
 #include "pending.h"
 
 t_delay delayed[MAXDELAY];

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <sys/stat.h>
 #include "misc.h"
-#include "nembo.h"
-#include "getparam.h"
 
 // Keywords in search order; the last row ends the table.
 const tokenelement tokentable[25] = {
@@ -541,11 +539,11 @@ void v_next() {
         replenish();
 }
 
-// TSTINPUT: list every token of the file in the engine log.
-void testinput() {
+// List every token of file fn in the engine log.
+void list_tokens(const char *fn) {
     file_operation = "test input";
     v_stat = 0;
-    openfile(curfile, 1);
+    openfile(fn, 1);
     for (int t = v_peep(); t != T_EOF; t = v_peep()) {
         if (!v_printf(LOGCORE, "%s", tok2str(t))) {
             closeall();

@@ -82,4 +82,4 @@ int str2tok();                         // keyword code of identbuf, 0 for none
 void warn(int c, int st);              // "%s warning: %s %s"
 void closefile();                      // close the current file with its message
 void closeall();                       // close every open file, drop macros (abandoned read)
-void testinput();                      // TSTINPUT: list the tokens of `curfile`
+void list_tokens(const char *fn);       // every token of file fn into the engine log

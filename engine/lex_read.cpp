@@ -7,8 +7,7 @@
 #include "attr_fns.h"
 #include "input_base.h"
 #include "misc.h"
-#include "nembo.h"
-#include "scrout.h"
+#include "editor_seam.h"
 #include "terminals.h"
 #include "lex_scan.h"
 

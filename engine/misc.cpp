@@ -1,11 +1,66 @@
-// The engine's random generator, error line writer and string helpers.
+// The engine's line output, random generator, error line writer and string helpers.
 #include "misc.h"
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/time.h>
-#include "nembo.h"
+#include "editor_seam.h"
 #include "input_base.h"
+
+int v_full = 0;
+void (*v_tap)(int corefile, const char *text, int len) = nullptr;
+
+constexpr unsigned char VSUBST = '?';     // stands for a byte that may not enter the text
+constexpr unsigned char FORBIDDEN = 0xFF; // the one byte the arena never holds
+
+// Length of the text prepared at text: up to its NUL, room bytes or VLINEMAX.
+static int preparedlen(const unsigned char *text, int64_t room) {
+    size_t max = size_t(room < VLINEMAX ? room : VLINEMAX);
+    const void *nul = memchr(text, 0, max);
+    return nul ? int((const unsigned char *)nul - text) : int(max);
+}
+
+// Adopt the text prepared at the arena's free end as a new last line of `corefile`.
+// The text is cut to VLINEMAX bytes and never read past the arena; 0xFF becomes '?'.
+// Returns 1 when the line was added, 0 when it was dropped (v_full is then set).
+int v_line(int corefile, int linetype) {
+    if (corefile < 0 || corefile >= store_corefiles()) return 0;
+    int64_t room;
+    unsigned char *text = store_freeend(&room);
+    int len = text ? preparedlen(text, room) : 0;
+    if (text) text = store_makeroom(corefile, len);
+    if (text == nullptr) {
+        v_full = 1;
+        return 0;
+    }
+    for (int i = 0; i < len; i++)
+        if (text[i] == FORBIDDEN) text[i] = VSUBST;
+    if (v_tap) v_tap(corefile, (const char *)text, len);
+    store_adopt(corefile, linetype, len);
+    return 1;
+}
+
+// Format a line at the free end with the space left, then adopt it with v_line.
+int v_vprintf(int corefile, const char *fmt, va_list ap) {
+    store_tidy();
+    int64_t room;
+    unsigned char *text = store_freeend(&room);
+    if (text == nullptr || room < 2) {
+        v_full = 1;
+        return 0;
+    }
+    vsnprintf((char *)text, size_t(room < VLINEMAX + 1 ? room : VLINEMAX + 1), fmt, ap);
+    return v_line(corefile, 0);
+}
+
+int v_printf(int corefile, const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    int r = v_vprintf(corefile, fmt, ap);
+    va_end(ap);
+    return r;
+}
 
 uint64_t seed = 1;
 

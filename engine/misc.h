@@ -1,6 +1,19 @@
-// Services the whole engine shares: the random generator, error lines, string copies.
+// Services the whole engine shares: its line output into corefiles, the random
+// generator, error lines, string copies.
 #pragma once
+#include <cstdarg>
 #include <cstdint>
+
+constexpr int VLINEMAX = 2000; // longest engine line; longer lines are cut
+constexpr int LOGCORE = 7;     // the engine log
+
+extern int v_full; // 1 after a line was dropped because the store is full
+// Optional observer of every engine line (text, length, corefile); null in normal use.
+extern void (*v_tap)(int corefile, const char *text, int len);
+
+int v_line(int corefile, int linetype); // adopt the text at the arena's free end as a line
+int v_printf(int corefile, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+int v_vprintf(int corefile, const char *fmt, va_list ap);
 
 extern uint64_t seed; // generator state; odd after reseed, below 2^32 after a draw
 

@@ -9,14 +9,16 @@
 #include "attr_list.h"
 #include "lex_read.h"
 #include "lex_scan.h"
+#include "editor_seam.h"
+#include "indirect.h"
 #include "misc.h"
-#include "nembo.h"
+#include "morphology.h"
 #include "pending.h"
-#include "scrout.h"
 #include "syn_cf.h"
 #include "syn_misc.h"
 #include "syn_read.h"
 #include "trees.h"
+#include "utilities.h"
 
 using uchar = unsigned char;
 
@@ -48,14 +50,14 @@ treenode *oldroot = nullptr;
 treenode *rootPtrs[NROOTS];
 char *genSentences[NROOTS];
 char sentbuf[SENTLEN], sentbuf2[SENTLEN];
-pre_rule *globalpre_list = nullptr;
+pre_rule globalpre_list = nullptr;
 int global_barrier = 0, preselect_barrier = 0;
 char *error_function[NROOTS];
 char response[RESPONSELEN];
 
 // ---- releasing a run
 
-static void free_pre(pre_rule *r) {
+static void free_pre(pre_rule r) {
     purge_comp_attr(&r->PST);
     purge_tree(r->RHS);
     free(r);
@@ -71,9 +73,9 @@ void clear_SE_PRE(int global_status) {
         free(genSentences[i]);
         genSentences[i] = nullptr;
     }
-    pre_rule *keep = global_status ? nullptr : globalpre_list;
+    pre_rule keep = global_status ? nullptr : globalpre_list;
     while (preselect_list && preselect_list != keep) {
-        pre_rule *gone = preselect_list;
+        pre_rule gone = preselect_list;
         preselect_list = gone->next;
         free_pre(gone);
     }
@@ -180,7 +182,7 @@ void construct_preselect(const char *text, int global_status) {
             p = skip_clause(q > p ? q : p);
             continue;
         }
-        pre_rule *r = (pre_rule *)calloc(1, sizeof(pre_rule));
+        pre_rule r = (pre_rule)calloc(1, sizeof(preselect_rule));
         if (r == nullptr) return;
         r->PST = make_comp_attr();
         p = q;
@@ -235,9 +237,7 @@ static void assemble(treenode *tree, const char *label) {
 void finish(treenode *tree, int rootnumber, const char *label) {
     progress("Processing Indirections");
     process_indirections(tree);
-    if (rootnumber >= 0 && rootnumber < 22)
-        for (int n = 1; n <= 4 && morph_passes[rootnumber][n]; n++)
-            morph_tree(tree, morph_passes[rootnumber][n]);
+    if (rootnumber >= 0 && rootnumber < MPROWS) morph_passes_run(tree, rootnumber);
     assemble(tree, label);
     progress("Post Morphology");
     postmorph();
@@ -335,7 +335,7 @@ void interpret() {
     else
         single_root();
     v_printf(LOGCORE, "  ******");
-    clearhelp();
+    dutransmit("$mh"); // the help line cleared
 }
 
 // ---- sentences out
@@ -357,7 +357,7 @@ int nembo_comp() {
 }
 
 void print_preselect_list() {
-    for (pre_rule *r = preselect_list; r; r = r->next) {
+    for (pre_rule r = preselect_list; r; r = r->next) {
         char *tag = print_comp_attr(r->PST);
         v_printf(LOGCORE, "%s", tag ? tag : "");
         free(tag);

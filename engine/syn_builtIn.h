@@ -2,7 +2,7 @@
 // choice, morphology passes and sentence assembly; the sentences it leaves and the
 // learner's response they are compared with.
 #pragma once
-#include "gen_pending.h"
+#include "syn_globals.h"
 
 struct treenode;
 
@@ -20,7 +20,7 @@ extern treenode *oldroot;                        // the main tree before it was 
 extern treenode *rootPtrs[NROOTS];               // the extra roots' trees, null where none
 extern char *genSentences[NROOTS];               // owned sentences, null where none was made
 extern char sentbuf[SENTLEN], sentbuf2[SENTLEN]; // raw and finished sentence
-extern pre_rule *globalpre_list;                 // the part of preselect_list kept from run to run
+extern pre_rule globalpre_list;                  // the part of preselect_list kept from run to run
 extern int global_barrier, preselect_barrier;    // lookup records of the preselections
 extern char *error_function[NROOTS];             // procedures set by VERROR, by root number
 extern char response[RESPONSELEN];               // the learner's response taken from the text

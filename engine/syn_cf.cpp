@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "gen_pending.h"
 #include "input_base.h"
 #include "lex_scan.h"
 #include "misc.h"
@@ -15,6 +14,9 @@
 #include "syn_misc.h"
 #include "syn_read.h"
 #include "trees.h"
+#include "morphology.h"
+#include "syn_globals.h"
+#include "utilities.h"
 
 using uchar = unsigned char;
 
@@ -123,7 +125,8 @@ static const uchar *attach_trans(treenode *node, const uchar *p) {
 
 // 14 tag: the node shows the word of that preselection.
 static const uchar *attach_pre(treenode *node, const uchar *p) {
-    p = find_pst(p, 0);
+    const uchar *q = find_pst(p, 0);
+    p = q > p ? q : skip_compattr(p + 1, 1, 0);
     treenode *rhs = pre_match ? pre_match->RHS : nullptr;
     if (pre_status == 6 && rhs && rhs->dictionary) {
         node->dictionary = rhs->dictionary;

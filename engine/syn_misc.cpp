@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include "misc.h"
-#include "nembo.h"
 #include "pending.h"
 
 const builtin_row builtIn[2] = {

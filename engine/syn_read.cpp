@@ -6,7 +6,6 @@
 #include "attr_list.h"
 #include "input_base.h"
 #include "misc.h"
-#include "nembo.h"
 #include "syn_misc.h"
 
 syn_rule *syntax_stack = nullptr;

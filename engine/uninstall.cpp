@@ -5,12 +5,10 @@
 #include <cstring>
 #include "attr_fns.h"
 #include "misc.h"
-#include "nembo.h"
+#include "morphology.h"
+#include "syn_globals.h"
+#include "editor_seam.h"
 #include "pending.h"
-#include "scrout.h"
-#include "termutils.h"
-#include "commands.h"
-#include "corutils.h"
 #include "lex_read.h"
 #include "syn_misc.h"
 #include "terminals.h"
@@ -39,7 +37,7 @@ int installed = 0;
 char *nembofilename[NFILENAMES];
 
 void putnembofile(const char *string, int window) {
-    char cmd[NAMELEN + 8];
+    char cmd[VNAMELEN + 8];
     snprintf(cmd, sizeof cmd, "$mV%c%s", window, string ? string : "");
     dutransmit(cmd);
     int slot = window - '@';
@@ -97,7 +95,7 @@ int text_to_bits(const char *text) {
             diserr("improper character in parameter");
             return 0;
         }
-    char name[NAMELEN + 1];
+    char name[VNAMELEN + 1];
     int n = 0, bits = 0;
     for (const unsigned char *s = (const unsigned char *)text;; s++) {
         if (*s == ',' || *s == 0) {
@@ -105,7 +103,7 @@ int text_to_bits(const char *text) {
             if (n > 0) bits |= kindbits(name);
             n = 0;
             if (*s == 0) return bits;
-        } else if (*s != ' ' && n < NAMELEN) {
+        } else if (*s != ' ' && n < VNAMELEN) {
             name[n++] = char(*s >= 'a' ? *s - 32 : *s);
         }
     }
@@ -113,6 +111,7 @@ int text_to_bits(const char *text) {
 
 void initnembo() {
     reseed(0);
+    init_morph_passes();
     for (int row = 1; row <= 13; row++)
         if (vfile_table[row].initializer) vfile_table[row].initializer();
     add_built_in();

@@ -5,6 +5,7 @@
 constexpr int NVFILES = 15;    // rows of vfile_table
 constexpr int NFILENAMES = 59; // nembofilename slots, '@' to 'z'
 constexpr int BITSTEXTLEN = 60;
+constexpr int VNAMELEN = 48; // longest file or kind name the engine records
 
 struct vfile_entry {
     const char *cmdletts;  // short name of the kind

@@ -6,6 +6,7 @@
 #include "indir_list.h"
 #include "misc.h"
 #include "pending.h"
+#include "morphology.h"
 
 class Compounds : public EngineTest {
   protected:

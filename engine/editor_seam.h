@@ -1,0 +1,20 @@
+// The editor as the engine reaches it. The engine prepares each line of output at
+// the free end of the editor's text arena and has it adopted as the last line of a
+// corefile; a few commands also speak on the message line. The editor implements these.
+#pragma once
+#include <cstdint>
+
+// The free end of the arena, where a line is prepared, and the bytes up to the
+// arena's end in *room; null (room 0) when there is no free end.
+unsigned char *store_freeend(int64_t *room);
+void store_tidy(); // collect the arena when the free end has passed its threshold
+// Room for a line of len bytes prepared at the free end of the arena for corefile cr;
+// a collection may move it. Returns the text's place, or null when the store is full.
+unsigned char *store_makeroom(int cr, int len);
+// The prepared len bytes become the last line of corefile cr, its current line.
+void store_adopt(int cr, int linetype, int len);
+int store_corefiles(); // the number of corefiles
+
+int diserr(const char *errmsg);       // a message on the message line; waits for a key
+void progress(const char *msg);       // a message on the message line without waiting
+void dutransmit(const char *command); // one display command to the screen
