@@ -24,17 +24,17 @@ enum : int {
     T_PERCENT = 37,
 };
 
-constexpr int IDENTLEN = 40;   // identbuf: 39 characters and the terminator
-constexpr int QUEUELEN = 45;   // token queue slots
-constexpr int MAXFILES = 6;    // the main file and 5 nested inclusions
-constexpr int MAXMACRO = 20;   // open macro expansions
+constexpr int IDENTLEN = 40;        // identbuf: 39 characters and the terminator
+constexpr int QUEUELEN = 45;        // token queue slots
+constexpr int MAXFILES = 6;         // the main file and 5 nested inclusions
+constexpr int MAXMACRO = 20;        // open macro expansions
 constexpr int MAXEXPANSIONS = 1000; // macro expansions without reading the file
-constexpr int DEFLEN = 1000;   // %define definition buffer
-constexpr int MNAMELEN = 50;   // %define name buffer
-constexpr int INCNAMELEN = 80; // %INCLUDE file name buffer
-constexpr int FPOSLEN = 40;    // file_position
-constexpr int OUTBUFLEN = 60;  // tok2str text
-constexpr int EOFCH = 256;     // what the character source gives at the end of a file
+constexpr int DEFLEN = 1000;        // %define definition buffer
+constexpr int MNAMELEN = 50;        // %define name buffer
+constexpr int INCNAMELEN = 80;      // %INCLUDE file name buffer
+constexpr int FPOSLEN = 40;         // file_position
+constexpr int OUTBUFLEN = 60;       // tok2str text
+constexpr int EOFCH = 256;          // what the character source gives at the end of a file
 
 struct tokenelement {
     const char *tokenword;
@@ -82,4 +82,4 @@ int str2tok();                         // keyword code of identbuf, 0 for none
 void warn(int c, int st);              // "%s warning: %s %s"
 void closefile();                      // close the current file with its message
 void closeall();                       // close every open file, drop macros (abandoned read)
-void list_tokens(const char *fn);       // every token of file fn into the engine log
+void list_tokens(const char *fn);      // every token of file fn into the engine log

@@ -251,6 +251,20 @@ int match_single_attr(const char *record) {
     return single(record);
 }
 
+int entry_values(const char *record, int *values) {
+    locate(record);
+    for (int k = 0; k < lexatt_index; k++) {
+        if (!compmatch(record, k)) continue;
+        for (int i = 0; i < attr_index; i++) {
+            int mark, type, value;
+            component((const uchar *)record + lexatt[k].start, i, &mark, &type, &value);
+            values[i] = value == ANYVALUE ? -1 : value;
+        }
+        return 1;
+    }
+    return 0;
+}
+
 int match_attr(const char *record, attr_list list) {
     locate(record);
     for (; list; list = list->next) {

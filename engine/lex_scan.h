@@ -46,6 +46,9 @@ void getwords(int start);
 int collect_candidates(t_dict_lookup *lookup); // fills nodearray; the category, or -1
 int match_attr(const char *record, attr_list list);
 int match_single_attr(const char *record);
+// The values the record's compound matching the buffer gives its rows (-1 for any
+// value of the type), into values[0..attr_index-1]; 0 when no compound matches.
+int entry_values(const char *record, int *values);
 int match_wild(const char *pattern, const char *string, int pterm, int sterm);
 int match_list(const char *pattern, const char *strlist, int pterm);
 int match_pattlist(const char *pattlist, const char *strlist);

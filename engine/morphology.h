@@ -12,6 +12,7 @@ constexpr int TABBUFLEN = 100;  // tablebuffer: 99 characters and the terminator
 constexpr int DEFSTACKLEN = 20; // saved leaf offsets of open groups in a guard
 constexpr int MREADLEN = 1000;  // the readers' collection buffer
 constexpr int MSTEPS = 1000000; // characters one evaluation may read
+constexpr int MERRORS = 100;    // messages one evaluation may write
 
 // One subrule of a morphology rule.
 struct MSUBRULE {

@@ -129,22 +129,23 @@ static void compound_text(int vars, unsigned char *dst, int *n) {
 static void read_quoted(); // a double-quoted literal, quotes stored
 
 // One item of an attribute list.
+// Indirection lists are read after the rule's variables are gone: no variable there.
 static void listitem() {
-    int t = v_peep();
+    int t = v_peep(), vars = activity != A_INDIR;
     if (t == T_PRE) {
         put(RC_PRE);
         v_next();
-        read_compattr(1);
+        read_compattr(vars);
     } else if (t == '!') {
         if (activity != A_INDIR) return drop("! not permitted in this context.");
         put('!');
         v_next();
-        read_compattr(1);
+        read_compattr(vars);
     } else if (t == '-') {
         if (activity != A_TRHS) return drop("MINUS not permitted in this context.");
         put('-');
         v_next();
-        read_compattr(1);
+        read_compattr(vars);
     } else if (t == T_IDENT && isnumber(identbuf) && activity == A_TRHS) {
         int n = numbyte(MAXGUARD);
         v_next();
@@ -152,13 +153,13 @@ static void listitem() {
         put('!');
         put(n);
         v_next();
-        read_compattr(1);
+        read_compattr(vars);
     } else {
-        read_compattr(1);
+        read_compattr(vars);
         if (!halt && v_peep() == T_PRE) {
             put(RC_PRE);
             v_next();
-            read_compattr(1);
+            read_compattr(vars);
         }
     }
 }

@@ -35,6 +35,9 @@ const unsigned char *find_pst(const unsigned char *text, int decon_allowed);
 // Analyse one preselection reference, set attr_form (and look up its tag); for forms 1
 // and 3 the attribute buffer then holds the first compound. Returns the position after it.
 const unsigned char *analyze_pre(const unsigned char *text);
+// The same analysis; with build 0 nothing is built into comp_attr_register (no delay
+// records are used), the attribute buffer still holds the first compound.
+const unsigned char *analyze_ref(const unsigned char *text, int build);
 // For a form-1 reference after a successful lookup: the compound of the buffer with
 // its values from the preselected word, or null after reporting why not.
 comp_attr attr_from_pre();
