@@ -517,3 +517,35 @@ TEST_F(GenerationOps, CompareRunsTheErrorFunctionOfTheMatchingRoot) {
     verrorinput();
     EXPECT_EQ(fnstack[1].text, "YES");
 }
+
+TEST_F(Generation, TheFrenchGrammarRepeatsFromOneSeedWithoutErrors) {
+    clearattributes();
+    clear_terminals();
+    readattr(KEL_EXAMPLES "/french/attributes.txt");
+    read_terminals(KEL_EXAMPLES "/french/terminals.txt");
+    initdict();
+    readdict(KEL_EXAMPLES "/french/lexicon.txt");
+    read_syntax(KEL_EXAMPLES "/french/syntax.txt");
+    new_readmorph(KEL_EXAMPLES "/french/morphology.txt");
+    new_readtables(KEL_EXAMPLES "/french/tables.txt");
+    morph_passes[1][1] = 7; // MPASSES 1 7 6: the question shows the infinitive
+    lines.clear();
+    auto drills = [] {
+        V out;
+        for (int i = 0; i < 40; i++) {
+            interpret();
+            out.push_back(std::string(genSentences[1]) + " / " + genSentences[2]);
+        }
+        return out;
+    };
+    seed = 7;
+    V first = drills();
+    EXPECT_EQ(logged("ERROR"), V{});
+    seed = 7;
+    EXPECT_EQ(drills(), first); // nothing the runs do changes the lexicon
+    for (const std::string &d : first) {
+        EXPECT_NE(d.find(") "), std::string::npos) << d; // the question's infinitive
+        EXPECT_EQ(d.back(), '.') << d;
+        EXPECT_TRUE(d[0] >= 'A' && d[0] <= 'Z') << d;
+    }
+}
