@@ -1,6 +1,8 @@
 // libFuzzer target over the rule-file tokenizer, the attribute reader, the compound
-// parser, and the terminals, lexicon and syntax readers with the word choice. The first
-// byte chooses the reader; the rest is the file or the rule text.
+// parser, the terminals, lexicon and syntax readers with the word choice, and the
+// morphology: its rules and tables readers, its expressions and guards on a small fixed
+// tree, and indirection fields. The first byte chooses the reader (below 200 one of
+// the first six, from 200 one of the morphology's four); the rest is the input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +17,15 @@
 #include "lex_read.h"
 #include "lex_scan.h"
 #include "misc.h"
+#include "indir_list.h"
+#include "indirect.h"
+#include "morphology.h"
+#include "syn_globals.h"
 #include "syn_misc.h"
 #include "syn_read.h"
 #include "terminal.h"
 #include "terminals.h"
+#include "trees.h"
 #include "nembo.h"
 
 static std::string rulefile() {
@@ -98,6 +105,141 @@ static void lexicon() {
     clearlexicon();
 }
 
+// ---- morphology
+
+// The records of the fixed tree's three leaves: rules, fields and tables they use.
+static const char *const records[3] = {
+    "\"le\"|DET||0005|\"le\"|$art|a:\"lui\"/PRON,\"x\";\"y\"|",
+    "\"ami\"|N||0005|\"ami\"|!T(GENDER.NUMBER)|",
+    "\"voir\"|V||0005|#5.1\"s\"|$art|",
+};
+
+// A tree S of three threaded leaves with lookups 0..2; the middle one carries masc,
+// sing and an open NUMBER.
+static treenode *maketree() {
+    delayptr = 0;
+    d_table_count = 3;
+    treenode *top = makenode("S"), **end = &top->son;
+    for (int i = 0; i < 3; i++) {
+        treenode *n = makenode("N");
+        dict_table[i] = {};
+        dict_table[i].dictionary = (char *)records[i];
+        dict_table[i].vf = -1;
+        n->dictionary = &dict_table[i];
+        n->index = i;
+        *end = n;
+        end = &n->sibling;
+    }
+    for (const char *a : {"masc", "sing", "NUMBER"}) {
+        text_to_comp_array((const unsigned char *)a, 0);
+        add_attr_to_list(&top->son->sibling->attributes, make_comp_attr());
+    }
+    thread(top);
+    return top;
+}
+
+static void freetree(treenode *top) {
+    purge_tree(top);
+    for (int i = 0; i < MAXLOOKUPS && i < d_table_count + 1; i++) {
+        t_dict_lookup &l = dict_table[i];
+        if (i >= 3) free(l.cls), free(l.preferredchoice);
+        purge_attr_list(&l.attributes);
+        l = {};
+    }
+    d_table_count = 0;
+}
+
+// The fixed rules and tables the expressions and guards may name.
+static void morphology() {
+    clear_mrules();
+    writefile("RULE art 1.\"a*\" : \"l'\" ; * : ! ;");
+    new_readmorph(rulefile().c_str());
+    clear_tables();
+    writefile("T (\"s1\", \"s2\", \"s3\", \"p1\", \"p2\", \"p3\") G (\"m\", \"f\")");
+    new_readtables(rulefile().c_str());
+}
+
+// Evaluate text as a guard and as an expression on the middle leaf, in mode `mode`.
+static void evaluate(const char *text, int mode) {
+    treenode *top = maketree();
+    current_node = top->son->sibling;
+    m_guard((const unsigned char *)text);
+    MState = mode;
+    current_node = top->son->sibling;
+    m_exp(text);
+    morph_passes_run(top, 0);
+    freetree(top);
+}
+
+// Mode 200: a rules file; every guard and expression of it runs on the tree.
+static void rulesfile(int mode) {
+    clear_mrules();
+    new_readmorph(rulefile().c_str());
+    print_mrules();
+    for (int r = 0; r <= numrules; r++)
+        for (MSUBRULE *sr = ruleheader[r]; sr; sr = sr->nextsub) {
+            evaluate(sr->guard, mode);
+            evaluate(sr->mexp, mode);
+        }
+    clear_mrules();
+}
+
+// Mode 201: a tables file; every table is referenced three ways.
+static void tablesfile() {
+    clear_tables();
+    new_readtables(rulefile().c_str());
+    print_tables();
+    for (TABLE *t = tablelist; t; t = t->next)
+        for (const char *args : {"()", ")", "(GENDER,GENDER.NUMBER)"}) {
+            std::string ref = std::string(t->tablename) + args + "|";
+            evaluate(ref.c_str(), 0);
+        }
+    clear_tables();
+}
+
+// Mode 203: an indirection field 5; its groups are walked and a leaf redirected by it.
+static void indirectionfield(const char *field) {
+    std::string record = std::string("\"r\"|N||0001|") + field;
+    for (const char *p = getfieldptr(record.c_str(), 5); p && *p && *p != '|';) {
+        const char *next = forward_next_tag(p);
+        locate_strings(p);
+        if (next == nullptr || next == p) break;
+        p = next;
+    }
+    treenode *top = maketree();
+    treenode *n = top->son;
+    n->dictionary->dictionary = (char *)record.c_str();
+    for (const char *tag : {"t", "", "a"}) {
+        findtag(record.c_str(), 5, tag);
+        s_indirection *in = create_indir_node();
+        in->fieldnum = 5;
+        in->tag = strdup(tag);
+        in->attributes = strdup("!GENDER,sing]");
+        add_to_indir_list(&n->indirections, in);
+    }
+    process_indirections(top);
+    freetree(top);
+}
+
+static void morphmode(int mode, const uint8_t *data, size_t size) {
+    grammar();
+    std::string text((const char *)data, size);
+    if (mode == 2) {
+        morphology();
+        evaluate(text.c_str(), size ? data[0] % 3 : 0);
+        return;
+    }
+    if (mode == 3) {
+        indirectionfield(text.c_str());
+        return;
+    }
+    writefile(text.c_str());
+    if (mode == 0)
+        rulesfile(size ? data[0] % 3 : 0);
+    else
+        tablesfile();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static int runs = 0;
     if (runs == 0) // progress notes are drawn nowhere
@@ -107,6 +249,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         v_full = 0;
     }
     if (size == 0) return 0;
+    if (data[0] >= 200) {
+        morphmode((data[0] - 200) % 4, data + 1, size - 1);
+        return 0;
+    }
     int mode = data[0] % 6;
     if (mode == 2) {
         compound(data + 1, size - 1);
