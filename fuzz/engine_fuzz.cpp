@@ -1,8 +1,10 @@
 // libFuzzer target over the rule-file tokenizer, the attribute reader, the compound
 // parser, the terminals, lexicon and syntax readers with the word choice, and the
 // morphology: its rules and tables readers, its expressions and guards on a small fixed
-// tree, and indirection fields. The first byte chooses the reader (below 200 one of
-// the first six, from 200 one of the morphology's four); the rest is the input.
+// tree, and indirection fields; generation from a syntax file over a fixed lexicon,
+// and the spacing of raw sentences. The first byte chooses the reader (below 180 one
+// of the first six, 180 to 189 generation, 190 to 199 spacing, from 200 one of the
+// morphology's four); the rest is the input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include "terminals.h"
 #include "trees.h"
 #include "nembo.h"
+#include "syn_builtIn.h"
 
 static std::string rulefile() {
     static std::string path = "/tmp/kelfuzz." + std::to_string(getpid());
@@ -240,6 +243,46 @@ static void morphmode(int mode, const uint8_t *data, size_t size) {
         tablesfile();
 }
 
+// The words generation chooses from: each made by field 5 and joined or capitalised
+// by the rule of field 6, which looks at its neighbours.
+static const char *const GENLEX = "\"le\"|DET|masc, sing|5|#1|$W|\n"
+                                  "\"les\"|DET|GENDER, plur|5|#1|$W|\n"
+                                  "\"chat\"|N|masc, sing|5|#1|$W|\n"
+                                  "\"^`a\"|N|fem|1|#1|$W|\n"
+                                  "\"dort\"|V||5|#1|$W|\n";
+static const char *const GENMORPH = "RULE W -1.\"*\",1.\"*\" : ! ; 1.\"*\" : \"`\"! ; * : !\"^.\" ;";
+
+// Generate from the input read as a syntax file, over a fixed lexicon and rule.
+static void generation() {
+    static std::string lex = rulefile() + ".lex", morph = rulefile() + ".mo";
+    grammar();
+    FILE *f = fopen(lex.c_str(), "wb");
+    if (f == nullptr) return;
+    fputs(GENLEX, f);
+    fclose(f);
+    clearlexicon();
+    initdict();
+    readdict(lex.c_str());
+    if (numrules < 0 && (f = fopen(morph.c_str(), "wb"))) {
+        fputs(GENMORPH, f);
+        fclose(f);
+        new_readmorph(morph.c_str());
+    }
+    read_syntax(rulefile().c_str());
+    if (getrule("ROOT")) interpret();
+    clear_GP();
+    dump_syntax();
+    clearlexicon();
+}
+
+// Spacing and capitals of the input as a raw sentence.
+static void spacing(const uint8_t *data, size_t size) {
+    size_t n = size < SENTLEN - 1 ? size : SENTLEN - 1;
+    memcpy(sentbuf, data, n);
+    sentbuf[n] = 0;
+    postmorph();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static int runs = 0;
     if (runs == 0) // progress notes are drawn nowhere
@@ -253,6 +296,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         morphmode((data[0] - 200) % 4, data + 1, size - 1);
         return 0;
     }
+    if (data[0] >= 190) {
+        spacing(data + 1, size - 1);
+        return 0;
+    }
     int mode = data[0] % 6;
     if (mode == 2) {
         compound(data + 1, size - 1);
@@ -263,7 +310,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (f == nullptr) return 0;
     fwrite(data + 1, 1, size - 1, f);
     fclose(f);
-    if (mode == 0) {
+    if (data[0] >= 180) {
+        generation();
+    } else if (mode == 0) {
         file_operation = "test input";
         tokenize(rulefile().c_str(), data[0] & 4 ? 1 : 0);
         file_operation = "";
