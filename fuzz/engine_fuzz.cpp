@@ -250,7 +250,8 @@ static const char *const GENLEX = "\"le\"|DET|masc, sing|5|#1|$W|\n"
                                   "\"chat\"|N|masc, sing|5|#1|$W|\n"
                                   "\"^`a\"|N|fem|1|#1|$W|\n"
                                   "\"dort\"|V||5|#1|$W|\n";
-static const char *const GENMORPH = "RULE W -1.\"*\",1.\"*\" : ! ; 1.\"*\" : \"`\"! ; * : !\"^.\" ;";
+static const char *const GENMORPH =
+    "RULE W -1.\"*\",1.\"*\" : ! ; 1.\"*\" : \"`\"! ; * : !\"^.\" ;";
 
 // Generate from the input read as a syntax file, over a fixed lexicon and rule.
 static void generation() {
