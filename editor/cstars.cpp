@@ -291,6 +291,7 @@ int clearnrect(int n) {
                 k++;
             c.curcol = col;
             cinsert(k);
+            memset(textbase + curptr(), ' ', size_t(k));
         }
         if (here) home = c.lnptr; // the line may have moved to the top
         if (end) break;
