@@ -123,7 +123,9 @@ TEST_F(Centre, ArmsTablesAreInverse) {
     for (int arms = 1; arms < 16; arms++)
         EXPECT_EQ(armsof(asc[arms]), arms) << arms;
     for (int b = LDFIRST; b <= LDLAST; b++)
-        if (b != 19) EXPECT_EQ(asc[armsof(b)], b) << b;
+        if (b != 19) {
+            EXPECT_EQ(asc[armsof(b)], b) << b;
+        }
     EXPECT_EQ(asc[0], ' ');
     EXPECT_EQ(armsof(19), 0);
     EXPECT_EQ(armsof(' '), 0);

@@ -260,6 +260,7 @@ TEST_F(Reformat, ParagraphsRefilled) {
          {"ab " + std::string(210, 'k')},
          1,
          {"ab", std::string(210, 'k')}},
+        {"a huge left margin", 2000000000, 2000000000, 1, 3, {"abc def"}, 1, {"abc def"}},
         {"Latin-1 and digits at word ends",
          1,
          12,
@@ -317,6 +318,17 @@ TEST_F(Reformat, SecondReformatChangesNothing) {
     go(1, 1);
     reformat();
     EXPECT_EQ(curlines(), once);
+}
+
+TEST_F(Reformat, InCorefileZeroTheOldLinesAreDropped) {
+    corenum = 0;
+    rmargin = 10;
+    Lines got = refilled({"aaa bbb ccc ddd"});
+    EXPECT_EQ(got, (Lines{"aaa bbb", "ccc ddd"}));
+    EXPECT_EQ(cc().lncount, 2);
+    EXPECT_EQ(cc().charcount, 14);
+    garbage();
+    EXPECT_EQ(avail, 14) << "the replaced line's bytes were freed";
 }
 
 TEST_F(Reformat, NotATextLineDoesNothing) {

@@ -58,7 +58,9 @@ TEST(Reformat, TheFoxAtMargins1And20) {
         }
         const std::string twice = dir.read("out2.txt");
         EXPECT_EQ(words(twice), words(once)) << "the same words and breaks";
-        if (!c.justify) EXPECT_EQ(twice, once);
+        if (!c.justify) {
+            EXPECT_EQ(twice, once);
+        }
         EXPECT_EQ(dir.read("old.txt"), "\n" + once + kFox)
             << "each reformat puts the lines it replaced after corefile 0's current line";
     }
