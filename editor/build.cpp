@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstring>
 #include <string>
-#include <vector>
 #include "corutils.h"
 #include "display.h"
 #include "globals.h"
