@@ -147,6 +147,11 @@ void progress(const char *msg) {
     bhelp = 1;
 }
 
+void screennote(const char *msg) {
+    send("$ms%s", msg ? msg : "");
+    bhelp = 1;
+}
+
 void putstats() {
     if (!visible) return;
     const COREFILE &c = cc();

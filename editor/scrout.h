@@ -24,9 +24,10 @@ void putbool();                                     // boolean check result
 void clearhelp();                                   // erase the help-line message
 int diserr(const char *errmsg);                     // message, wait, return del
 void progress(const char *msg);                     // message without waiting
-void gendis();                                      // full redraw
-void putstats();                                    // changed status fields
-void putfname();                                    // file name field
+void screennote(const char *msg); // a note for the screen only (a prompt, a write done)
+void gendis();                    // full redraw
+void putstats();                  // changed status fields
+void putfname();                  // file name field
 void txtcur();
 void rmtxtcur();
 void cmdcur();

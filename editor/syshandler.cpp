@@ -155,7 +155,7 @@ static void terminate(int sig) {
     const char *where = saveaside();
     reseterm();
     if (where) {
-        ssize_t r = write(STDOUT_FILENO, where, strlen(where));
+        ssize_t r = write(batch ? STDERR_FILENO : STDOUT_FILENO, where, strlen(where));
         (void)r;
     }
     signal(sig, SIG_DFL);
