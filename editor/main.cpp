@@ -1,4 +1,5 @@
 // Start-up: argument checks, initialisation and the start-up keystrokes.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -221,7 +222,21 @@ static int finish() {
     return 1;
 }
 
+// Descriptors 0 to 2 found closed are opened on the null device, so that no file or pipe
+// kel opens later takes their place (and receives its messages or is read as keys).
+static void keepstdfds() {
+    for (int fd = 0; fd < 3; fd++) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        int nul = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (nul >= 0 && nul != fd) {
+            dup2(nul, fd);
+            close(nul);
+        }
+    }
+}
+
 int main(int argc, char **argv) {
+    keepstdfds();
     checkargs(argc, argv);
     bool scripted = startkind == START_PROC || startkind == START_DRIVER;
     if (!scripted && !isatty(STDIN_FILENO)) {
