@@ -38,8 +38,11 @@ static void recordsig(int sig) {
     case SIGTSTP:
         gottstp = 1;
         break;
-    case SIGINT:
-        gotint = 1;
+    case SIGINT: // without a screen nobody types at the command line: it ends the run
+        if (batch)
+            gotquit = sig;
+        else
+            gotint = 1;
         break;
     case SIGPIPE:
         gotpipe = 1;

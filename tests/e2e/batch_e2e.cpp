@@ -161,6 +161,19 @@ TEST(Batch, StandardInputClosedEmptyOrAFifoWithoutWriterEnds) {
     close(null);
 }
 
+// An interrupt ends a run without a screen (nobody is at its command line), edits kept.
+TEST(Batch, InterruptEndsTheRunWithTheEditsWrittenAside) {
+    TempDir dir;
+    dir.write("notes.txt", "a\n");
+    dir.write("proc", "FEnotes.txt\n\nb");
+    const std::string script = std::string("sleep 2 | ") + KEL_BINARY +
+                               " -p proc & p=$!; sleep 0.5; kill -INT $p; wait $p; echo $?";
+    BatchRun r = runBatch({.program = "/bin/sh", .args = {"-c", script}, .cwd = dir.path()});
+    EXPECT_EQ(r.out, "130\n") << r.err;
+    EXPECT_EQ(r.err, "kel: edited corefiles written aside as 'notes.txt.save'\n");
+    EXPECT_EQ(dir.read("notes.txt.save"), "b\n");
+}
+
 // A procedure of binary bytes (no letters: no command can be typed) ends.
 TEST(Batch, BinaryProcedureEnds) {
     TempDir dir;
