@@ -45,7 +45,7 @@ const char help[] = "To start kel, use one of the following:\n"
                     "(2) To use dukel, replace kel by dukel." B19 "\n"
                     "\n"
                     "(3) For more help, see" B19 "\n"
-                    "README.md beside the kel sources.";
+                    "the manual page kel(1), or README.md beside the kel sources.";
 #undef B19
 
 constexpr int USAGE_FAILED = 2; // exit status of a wrong use of the command line

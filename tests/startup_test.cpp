@@ -67,7 +67,7 @@ const std::string usage = "To start kel, use one of the following:\n"
                           "(3) For more help, see" +
                           B19 +
                           "\n"
-                          "README.md beside the kel sources.";
+                          "the manual page kel(1), or README.md beside the kel sources.";
 
 TEST(Startup, WrongUseMessages) {
     const std::string longproc(46, 'p'); // "PR" + 46 + CR is one more than fits
@@ -126,7 +126,8 @@ TEST(Startup, OptionsHelpVersionAndUnknown) {
         {"--verbose", "", framed("Unknown option --verbose." + unknown), 2},
         {"notes.txt -x", "", framed("Unknown option -x." + unknown), 2},
         {"\"$(printf -- '-\033[2J\351')\"", "", framed("Unknown option -?[2J\351." + unknown), 2},
-        {"-" + std::string(4096, 'z'), "", framed("Unknown option -" + std::string(4096, 'z') + "." + unknown), 2},
+        {"-" + std::string(4096, 'z'), "",
+         framed("Unknown option -" + std::string(4096, 'z') + "." + unknown), 2},
         {"-- -a -b -c", "", framed("Too many arguments. Type kel -h for details."), 2},
         // Not a terminal on standard input, and nothing to run instead of a user.
         {"notes.txt", "", "kel: standard input is not a terminal\n", 1},

@@ -178,7 +178,7 @@ TEST(EditorStartup, WrongUseIsAnsweredWithoutTouchingTheTerminal) {
         "(2) To use dukel, replace kel by dukel." + B19,
         "",
         "(3) For more help, see" + B19,
-        "README.md beside the kel sources.",
+        "the manual page kel(1), or README.md beside the kel sources.",
     };
     std::string usageText;
     for (size_t i = 0; i < usage.size(); i++)
