@@ -3,6 +3,7 @@
 #include "batch_run.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -38,9 +39,13 @@ TEST(Install, IntoAPrefixThenTheInstalledKelRunsList) {
     BatchRun r =
         runBatch({.program = prefix.file("bin/kel"), .args = {"-p", "proc"}, .cwd = dir.path()});
     EXPECT_TRUE(r.status.exitedWith(0)) << r.status << "\n" << r.err;
-    ASSERT_TRUE(dir.exists("listing.txt")) << r.err;
-    EXPECT_NE(dir.read("listing.txt").find("     2  beta"), std::string::npos)
-        << dir.read("listing.txt");
+    // The listing program runs on its own and may finish after kel has left.
+    std::string listing;
+    for (int i = 0; i < 250 && listing.find("     2  beta\n") == std::string::npos; i++) {
+        usleep(20000);
+        listing = dir.exists("listing.txt") ? dir.read("listing.txt") : "";
+    }
+    EXPECT_NE(listing.find("     2  beta\n"), std::string::npos) << listing << r.err;
 
     BatchRun v = runBatch({.program = prefix.file("bin/kel"), .args = {"--version"}});
     EXPECT_EQ(v.out, "kel " KEL_VERSION "\n");
