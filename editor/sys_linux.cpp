@@ -36,8 +36,8 @@ int kelgetc() {
 
 int personkey() {
     if (!isatty(STDIN_FILENO)) return -1;
-    termio.flush();
     tcflush(STDIN_FILENO, TCIFLUSH); // keys typed before the question do not answer it
+    termio.flush();                  // and then the question shows
     for (;;) {
         struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {sigwakefd(), POLLIN, 0}};
         int nfds = fds[1].fd >= 0 ? 2 : 1;

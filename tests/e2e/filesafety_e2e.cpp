@@ -105,7 +105,7 @@ TEST(FileSafety, AProcedureCannotWriteBackAReadThatLostBytes) {
         TempDir dir;
         dir.write("notes.txt", c.bytes);
         KelProc k(dir, "fenotes.txt\n\nov*\nsaother.txt\nbye\n");
-        ASSERT_TRUE(k.pty.waitFor(c.question, Ms(60000))) << k.pty.text();
+        ASSERT_TRUE(k.pty.waitFor(c.question, Ms(60000)) && k.pty.settle()) << k.pty.text();
         k.pty.type("n");
         ExitStatus st = k.pty.finish(Ms(20000));
         EXPECT_TRUE(st.exitedWith(0)) << st << k.pty.text();
@@ -115,7 +115,7 @@ TEST(FileSafety, AProcedureCannotWriteBackAReadThatLostBytes) {
     TempDir dir; // a person's yes writes it
     dir.write("notes.txt", "caf\xff\n");
     KelProc k(dir, "fenotes.txt\n\nov*\nbye\n");
-    ASSERT_TRUE(k.pty.waitFor("(y/n)")) << k.pty.text();
+    ASSERT_TRUE(k.pty.waitFor("(y/n)") && k.pty.settle()) << k.pty.text();
     k.pty.type("y");
     EXPECT_TRUE(k.pty.finish().exitedWith(0)) << k.pty.text();
     EXPECT_EQ(dir.read("notes.txt"), "caf?\n");
