@@ -6,6 +6,7 @@
 #include "cursors.h"
 #include "getparam.h"
 #include "stars.h"
+#include "cstars.h"
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -47,6 +48,7 @@ void initcore() {
 void initfile() {
     COREFILE &f = cc();
     clrstars();
+    clrcstars();
     f.header->up = f.header->down = f.header;
     f.lnptr = f.header;
     f.curcol = 1;
