@@ -26,7 +26,7 @@ static const char renamefail[] = "Couldn't exec command to rename file";
 static const char listfail[] = "Error in executing LIST: command not found?";
 
 void deletefile() {
-    if (unlink(curfile) != 0) {
+    if (unlink(target(curfile)) != 0) { // the corefile's name: the file it was read from
         diserr("Unable to delete file");
         del = 2;
     }
@@ -108,8 +108,8 @@ void newname() {
         del = 2;
         return;
     }
-    char old[sizeof curfile];
-    snprintf(old, sizeof old, "%s", curfile);
+    char old[PATHLEN];
+    snprintf(old, sizeof old, "%s", target(curfile));
     snprintf(curfile, sizeof curfile, "%s", targetstring);
     int fd = open(curfile, O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {

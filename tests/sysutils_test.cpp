@@ -267,6 +267,35 @@ TEST_F(SysUtils, UpdateOfAFileReadWithLossAsksFirst) {
     EXPECT_FALSE(fs::exists("notes.bak"));
 }
 
+// After CDIRECTORY the corefile's name still means the file it was read from.
+TEST_F(SysUtils, DeleteAndNewnameOfTheCorefilesNameActOnItsFile) {
+    fs::create_directory("sub");
+    write("a.txt", "top\n");
+    write("sub/a.txt", "sub\n");
+    write("b.txt", "b\n");
+    write("sub/b.txt", "sub b\n");
+    for (const char *name : {"a.txt", "b.txt"}) {
+        set(curfile, name);
+        nmeset();
+        fs::current_path("sub");
+        set(curfile, name);
+        set(targetstring, "moved");
+        del = 0;
+        fpw();
+        ASSERT_NE(del, 2);
+        if (name[0] == 'a')
+            deletefile();
+        else
+            newname();
+        fs::current_path("..");
+    }
+    EXPECT_FALSE(fs::exists("a.txt"));
+    EXPECT_EQ(read("sub/a.txt"), "sub\n");
+    EXPECT_FALSE(fs::exists("b.txt"));
+    EXPECT_EQ(read("sub/moved"), "b\n") << "the new name is taken in the working folder";
+    EXPECT_EQ(read("sub/b.txt"), "sub b\n");
+}
+
 // Runs LIST and waits for the listing program it started.
 static void runlist() {
     listpid = 0;
