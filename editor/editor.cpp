@@ -295,6 +295,10 @@ void editor() {
         rmtxtcur();
         handlesignals();
         if (kbdeof) break; // the keyboard has ended: the editor ends
+        if (takeabandon()) { // the interrupt has unwound what ran: to the command line
+            pushfn("\x03");
+            continue;
+        }
         opcount = (type == prevtype) ? opcount + 1 : 0;
         prevtype = type;
         if (!refused()) dispatch();

@@ -7,6 +7,7 @@
 
 #include "corutils.h"
 #include "display.h"
+#include "dxio.h"
 #include "editor.h"
 #include "file.h"
 #include "globals.h"
@@ -142,7 +143,21 @@ static void initall() {
     discur();
 }
 
+// Standard input, output and error open on /dev/null when they were closed, so that
+// nothing the editor opens later (its wake-up pipe, a file) takes their numbers.
+static void stdfds() {
+    for (int fd = 0; fd <= 2; fd++)
+        if (fcntl(fd, F_GETFD) < 0) {
+            int n = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (n >= 0 && n != fd) { // a lower number was free: it is not ours to keep
+                dup2(n, fd);
+                close(n);
+            }
+        }
+}
+
 int main(int argc, char **argv) {
+    stdfds();
     checkargs(argc, argv);
     initall();
     if (argc == 3 && strcmp(fparam1, "-d") == 0)
@@ -153,6 +168,7 @@ int main(int argc, char **argv) {
         getfpar();
     pushfn(start_up); // read first: the editor starts in command mode
     editor();
+    endprog(); // a driver does not outlive the editor
     // Nobody can answer GOODBYE's warnings once the keyboard has ended: keep the edits.
     const char *where = kbdeof ? saveaside() : nullptr;
     reseterm();

@@ -33,7 +33,7 @@ int getcmnd() {
     int pos = 0;
     while (pos < 2) {
         namekey();
-        if (kbdeof || (pos == 0 && type == 1)) { // return first, or the keys have ended
+        if (keysgone() || (pos == 0 && type == 1)) { // return first, or the keys have gone
             transb = oldtransb;
             return -1;
         }
