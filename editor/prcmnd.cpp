@@ -11,6 +11,8 @@
 #include "termutils.h"
 #include "proc.h"
 
+int (*cmdguard)(int row) = nullptr;
+
 // Next key of the name, the command cursor shown while waiting.
 static void namekey() {
     cmdcur();
@@ -70,6 +72,7 @@ void runcmd(int row) {
     if (cmd.prompt && cmd.prompt[0]) progress(cmd.prompt);
     cmdptr = row;
     getparam();
+    if (del != 2 && cmdguard && !cmdguard(row)) del = 2;
     if (del != 2 && cmd.checker) cmd.checker();
     if (del != 2 && cmd.cmdop) cmd.cmdop();
     if (!(cmd.sideffects & CS_R)) setresult(del != 2 ? 1 : 0);

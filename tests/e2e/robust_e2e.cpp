@@ -66,7 +66,7 @@ TEST(Robust, InterruptAbandonsRunawayProcedures) {
     for (const std::string proc : {RUNAWAY, std::string("~{<}~x~{>}~")}) {
         TempDir dir;
         KelProc k(dir, proc);
-        ASSERT_TRUE(k.ready()) << k.pty.text();
+        ASSERT_TRUE(k.pty.waitFor("Expecting")) << k.pty.text();
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the loop runs
         k.pty.type(INTR);
         expectCommandLine(k, "stopped");
