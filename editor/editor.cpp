@@ -294,7 +294,7 @@ void editor() {
         fetchchar();
         rmtxtcur();
         handlesignals();
-        if (kbdeof) break; // the keyboard has ended: the editor ends
+        if (kbdeof) break;   // the keyboard has ended: the editor ends
         if (takeabandon()) { // the interrupt has unwound what ran: to the command line
             pushfn("\x03");
             continue;

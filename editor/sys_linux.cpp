@@ -28,7 +28,7 @@ int kelgetc() {
     termio.flush(); // the screen is complete before anyone is asked for a key
     for (;;) {
         if (signalled()) return KEY_NONE; // the key translation acts on it first
-        handlesignals(); // while it is at work, this only empties the wake-up pipe
+        handlesignals();                  // while it is at work, this only empties the wake-up pipe
         int w = waitinput();
         if (w < 0) return KEY_NONE; // a quiet driver: its process is looked at
         if (w == 0) continue;

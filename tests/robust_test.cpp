@@ -75,7 +75,10 @@ TEST_F(Runaway, TheInterruptStopsProceduresWhereverTheyRun) {
         std::string procedure, keys;
     } cases[] = {
         {"loop spinning in the key translation", "\r\xfb\xfc", ""},
-        {"loop typing text", "\r\xfb" "abc\xfc", ""},
+        {"loop typing text",
+         "\r\xfb"
+         "abc\xfc",
+         ""},
         {"loop raising a message while one waits", "\r\xfb\x97\xfc", ""},
         {"function key playing itself in a loop", "FU0|{[}0\r\r\xfb\xb0\xfc", ""},
         {"loop after a pause for the keyboard", "\r\x99\xfb\xfc", std::string(1, '\0')},
@@ -102,9 +105,9 @@ TEST_F(Runaway, AFloodOfMessagesDoesNotNest) {
 // Margins are bound by the column limit, and a tab never walks past it.
 TEST(Margins, BoundByTheColumnLimit) {
     const struct {
-        int left, right;    // typed
+        int left, right;      // typed
         int lmargin, rmargin; // set
-        int from, tabto;    // a tab from this column lands here
+        int from, tabto;      // a tab from this column lands here
     } cases[] = {
         {INT_MAX, 0, MAXCOL, MAXCOL, 1, MAXCOL},
         {0, INT_MAX, 1, MAXCOL, 200, 208},

@@ -122,20 +122,36 @@ TEST(Robust, WindowOnAHugeTerminalKeepsToTheRenderersLimits) {
     EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
 }
 
-// The suspend key where no job-control shell could continue the editor: it keeps running
-// and says why.
-TEST(Robust, SuspendWithoutJobControlIsRefused) {
-    TempDir dir;
-    PtyScreen kel({.program = "/bin/sh",
-                   .args = {"-c", std::string("'") + KEL_BINARY + "'; echo ended"},
-                   .cwd = dir.path()});
-    ASSERT_TRUE(kel.waitFor("Expecting") && kel.settle()) << kel.text();
-    kel.type(SUSPEND);
-    ASSERT_TRUE(kel.waitFor("suspend refused")) << kel.text();
-    kel.type(CMD + "NAstill\r");
-    EXPECT_TRUE(kel.waitFor("still")) << kel.text();
-    kel.type(CMD + "BY\r");
-    EXPECT_TRUE(kel.finish().exitedWith(0)) << kel.text();
+// The suspend key stops the editor only where a job-control shell can continue it: under
+// "sh -c" it keeps running and says why; in a job of a shell with job control it stops,
+// and the shell's fg continues it.
+TEST(Robust, SuspendOnlyUnderJobControl) {
+    const struct {
+        const char *shell;
+        bool stops;
+    } cases[] = {
+        {"'KEL'; echo ended", false},
+        {"set -m; 'KEL'; echo stopped here; fg >/dev/null; echo ended", true},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        std::string command = c.shell;
+        command.replace(command.find("KEL"), 3, KEL_BINARY);
+        PtyScreen kel({.program = "/bin/sh", .args = {"-c", command}, .cwd = dir.path()});
+        ASSERT_TRUE(kel.waitFor("Expecting") && kel.settle()) << kel.text();
+        kel.type(SUSPEND);
+        if (c.stops) {
+            ASSERT_TRUE(kel.waitFor("stopped here")) << kel.text();
+            ASSERT_TRUE(kel.waitFor("Expecting")) << kel.text(); // continued and redrawn
+        } else {
+            ASSERT_TRUE(kel.waitFor("suspend refused")) << kel.text();
+        }
+        ASSERT_TRUE(kel.settle());
+        kel.type(CMD + "NAstill\r");
+        EXPECT_TRUE(kel.waitFor("still")) << c.shell << "\n" << kel.text();
+        kel.type(CMD + "BY\r");
+        EXPECT_TRUE(kel.finish().exitedWith(0)) << c.shell << "\n" << kel.text();
+    }
 }
 
 // Drivers that lock the user out: one that sleeps, one that stops itself, and one that
