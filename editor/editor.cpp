@@ -296,6 +296,10 @@ void editor() {
         handlesignals();
         if (kbdeof) break;   // the keyboard has ended: the editor ends
         if (takeabandon()) { // the interrupt has unwound what ran: to the command line
+            if (!visible) {  // a silent procedure was abandoned: the screen comes back
+                visible = 1;
+                gendis();
+            }
             pushfn("\x03");
             continue;
         }

@@ -278,6 +278,8 @@ void interruptkey() {
         return;
     }
     fnreset();
+    loopptr = 0; // the open loops and pushed levels were the abandoned procedures'
+    loopdepth = 0;
     if (driver) keyboardback();
     abandon = 1;
     abandonreads = 0;

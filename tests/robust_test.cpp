@@ -15,6 +15,7 @@
 #include "globals.h"
 #include "keyfeed.h"
 #include "kelutils.h"
+#include "proc.h"
 #include "scrout.h"
 #include "store_check.h"
 #include "syshandler.h"
@@ -90,6 +91,7 @@ TEST_F(Runaway, TheInterruptStopsProceduresWhereverTheyRun) {
         EXPECT_EQ(raisedat, RUNAWAY) << c.what;
         EXPECT_LE(fromstring, RUNAWAY + 2) << c.what << ": keys played after the interrupt";
         EXPECT_EQ(fnptr, 0) << c.what;
+        EXPECT_EQ(loopptr, 0) << c.what << ": the abandoned loops stay open";
         EXPECT_STREQ(cc().filname, "stopped") << c.what;
         EXPECT_EQ(checkstore(), "") << c.what;
     }

@@ -63,7 +63,8 @@ TEST(Robust, MessagesRaisedWhileOneWaitsDoNotNest) {
 // The interrupt key abandons a runaway procedure, whether it spins inside the key
 // translation or types text for ever, and opens the command line.
 TEST(Robust, InterruptAbandonsRunawayProcedures) {
-    for (const std::string proc : {RUNAWAY, std::string("~{<}~x~{>}~")}) {
+    // spinning, typing, and spinning after the silent switch (ESC z) turned the screen off
+    for (const std::string proc : {RUNAWAY, std::string("\n~{<}~x~{>}~"), "\n~{[}~z" + RUNAWAY}) {
         TempDir dir;
         KelProc k(dir, proc);
         ASSERT_TRUE(k.pty.waitFor("Expecting")) << k.pty.text();
@@ -139,11 +140,15 @@ TEST(Robust, SuspendOnlyUnderJobControl) {
         command.replace(command.find("KEL"), 3, KEL_BINARY);
         PtyScreen kel({.program = "/bin/sh", .args = {"-c", command}, .cwd = dir.path()});
         ASSERT_TRUE(kel.waitFor("Expecting") && kel.settle()) << kel.text();
-        kel.type(SUSPEND);
         if (c.stops) {
-            ASSERT_TRUE(kel.waitFor("stopped here")) << kel.text();
+            kel.clearOutput();
+            kel.type(SUSPEND); // the shell's words are soon drawn over: read from the output
+            ASSERT_TRUE(kel.waitUntil([&] {
+                return kel.output().find("stopped here") != std::string::npos;
+            })) << kel.text();
             ASSERT_TRUE(kel.waitFor("Expecting")) << kel.text(); // continued and redrawn
         } else {
+            kel.type(SUSPEND);
             ASSERT_TRUE(kel.waitFor("suspend refused")) << kel.text();
         }
         ASSERT_TRUE(kel.settle());
