@@ -43,7 +43,9 @@ TEST(Robust, MessagesRaisedWhileOneWaitsDoNotNest) {
         TempDir dir;
         Kel k(dir, {});
         ASSERT_TRUE(k.ready()) << k.pty.text();
-        k.pty.type("\r" + std::string(130000, '\0'));
+        k.pty.type("\r");
+        for (int i = 0; i < 26; i++) // in parts, each read within the harness's time
+            k.pty.type(std::string(5000, '\0'));
         ASSERT_TRUE(k.pty.settle(PtyScreen::Ms(300), PtyScreen::Ms(30000))) << k.pty.text();
         EXPECT_TRUE(k.pty.contains("No suspended program!")) << k.pty.text();
         ASSERT_TRUE(k.keys("\r" + CMD));
