@@ -246,8 +246,10 @@ int takebyte(bool *fromstring) {
         if (inptr == kelinput) progwatch();
         return -1;
     }
-    if (keytaken) keytaken(false);
-    if (c >= 0) return c & 0xFF;
+    if (c >= 0) {
+        if (keytaken) keytaken(false);
+        return c & 0xFF;
+    }
     if (inptr != STDIN_FILENO) { // a driver's pipe ended: input returns to the terminal
         killprog();
         inptr = STDIN_FILENO;
