@@ -7,5 +7,6 @@ int signalled();      // 1 when a recorded signal waits and handlesignals would 
 int jobcontrol();     // 1 when a job-control shell can continue kel after a stop
 int sigwakefd();      // read end of the pipe the handlers write to; -1 before setsig
 int takeinterrupt();  // 1 (and forget it) when an interrupt is recorded
+void takequit();      // a recorded SIGTERM or SIGHUP: copies written aside, then the end
 void setfpehook(void (*hook)(int));   // the calculator's recovery from an arithmetic fault
 void forcedredraw(bool bell = false); // a full redraw even while silent, the bell on request
