@@ -6,6 +6,9 @@
 #   ./build.sh asan          build and run the tests with AddressSanitizer and UBSan
 #   ./build.sh fuzz [runs]   fuzz the engine's rule-file readers, a fixed number of runs from a
 #                            fixed seed, so that a run repeats (clang)
+#   ./build.sh keyfuzz [runs] [seconds]
+#                            fuzz the main loop with procedures and key streams the same way,
+#                            for at most the given seconds (120 by default)
 set -euo pipefail
 caller=$PWD # a file named to `start` is found from here
 cd "$(dirname "$0")"
@@ -35,7 +38,7 @@ configure() {
 }
 
 cmd=${1:-test}
-[ "$cmd" = fuzz ] && packages+=(clang libclang-rt-14-dev)
+case "$cmd" in fuzz | keyfuzz) packages+=(clang libclang-rt-14-dev) ;; esac
 install_missing
 case "$cmd" in
 start)
@@ -63,8 +66,15 @@ fuzz)
     build-fuzz/fuzz/engine_fuzz -seed=1 -runs="${2:-15000}" -max_total_time=300 -max_len=4096 \
         -timeout=30 build-fuzz/corpus tests/fuzz_corpus
     ;;
+keyfuzz)
+    CC=clang CXX=clang++ configure build-fuzz -DKEL_FUZZ=ON -DKEL_BENCH=OFF
+    ninja -C build-fuzz keys_fuzz
+    rm -rf build-fuzz/keys_corpus && mkdir -p build-fuzz/keys_corpus
+    build-fuzz/fuzz/keys_fuzz -seed=1 -runs="${2:-3000}" -max_total_time="${3:-120}" \
+        -max_len=4096 -timeout=20 -rss_limit_mb=4096 build-fuzz/keys_corpus tests/keys_corpus
+    ;;
 *)
-    echo "usage: $0 start [file] | test | asan | fuzz [runs]" >&2
+    echo "usage: $0 start [file] | test | asan | fuzz [runs] | keyfuzz [runs] [seconds]" >&2
     exit 2
     ;;
 esac

@@ -129,8 +129,8 @@ void settabs() {
 }
 
 void marginchk() {
-    if (param[1] > 0) lmargin = param[1];
-    if (param[2] > 0) rmargin = param[2];
+    if (param[1] > 0) lmargin = std::min(param[1], MAXCOL);
+    if (param[2] > 0) rmargin = std::min(param[2], MAXCOL);
     if (rmargin < lmargin) rmargin = lmargin;
 }
 
@@ -161,9 +161,10 @@ static void realsize(int &lines, int &cols) {
 void window() {
     int reall, realc;
     realsize(reall, realc);
-    int l = std::min(std::max(param[1], MINLINES), std::max(reall, MINLINES));
+    // Never larger than the terminal, nor than the renderer can draw.
+    int l = std::min({std::max(param[1], MINLINES), std::max(reall, MINLINES), MAXLINES});
     // The overlap asks for a wider window, but never one wider than the terminal.
-    int w = std::min(std::max(param[2], overlap + MINCOLS), std::max(realc, MINCOLS));
+    int w = std::min({std::max(param[2], overlap + MINCOLS), std::max(realc, MINCOLS), MAXCOLS});
     int olddepth = depth, oldwidth = swidth;
     swidth = w - 2;
     rightcol = w - 2;

@@ -50,6 +50,7 @@ constexpr int NWATCHED = 32; // listing programs and other children not yet coll
 static pid_t watched[NWATCHED];
 
 constexpr int CWDSHOWN = 200; // longest working directory shown on the help line
+static const char backmsg[] = " Keyboard back from the driver (SWITCH 1 hands it over again) ";
 static const char nodirmsg[] = "Directory not found (or no permission)";
 
 // Milliseconds of a steady clock.
@@ -243,8 +244,8 @@ int progcheck() {
     return 1;
 }
 
-void killprog() {
-    reapchildren();
+// The editor's ends of the pipes closed, input back to the keyboard, no driver.
+static void closeprog() {
     if (keloutput) {
         progbroken = 1; // anything still buffered is dropped, not written
         fclose(keloutput);
@@ -256,13 +257,59 @@ void killprog() {
         kelinput = -1;
     }
     progstate = 0;
+    progbroken = 0;
+    voluntary = 1;
+}
+
+void killprog() {
+    reapchildren();
+    closeprog();
     if (childpid > 0) {
         kill(childpid, SIGKILL);
         waitfor(childpid);
     }
     childpid = 0;
-    progbroken = 0;
-    voluntary = 1;
+}
+
+// 1 once the driver has ended (it is then collected); waits at most ms for it.
+static int ended(pid_t pid, int ms) {
+    int64_t deadline = nowms() + ms;
+    for (;;) {
+        pid_t r = waitpid(pid, nullptr, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) return 1;
+        if (nowms() >= deadline) return 0;
+        struct timespec nap = {0, 10 * 1000 * 1000};
+        nanosleep(&nap, nullptr);
+    }
+}
+
+void endprog() {
+    reapchildren();
+    closeprog(); // the driver reads the end of its input
+    pid_t pid = childpid;
+    childpid = 0;
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    kill(pid, SIGCONT); // a stopped driver could not act on SIGTERM
+    if (ended(pid, ENDWAIT)) return;
+    kill(pid, SIGKILL);
+    waitfor(pid);
+}
+
+void progwatch() {
+    if (childpid <= 0 || !ended(childpid, 0)) return;
+    childpid = 0; // collected: its number may already belong to another process
+    closeprog();
+}
+
+void keyboardback() {
+    if (progstate == 1) {
+        voluntary = 0; // the user's doing, as the terminal's suspend key
+        suspendprog();
+    }
+    inptr = STDIN_FILENO;
+    dutransmit("$mU###");
+    progress(backmsg);
 }
 
 void swinput() {

@@ -27,12 +27,18 @@ void changedir(); // CDIRECTORY
 void directory(); // DIRECTORY
 
 // Program control.
-int setpipe();      // start the driver on two pipes; 1 when both streams are open
-void suspendprog(); // stop the driver
-void resumeprog();  // continue the stopped driver; acknowledge a voluntary stop
-void acknowledge(); // one line feed to the running driver
-void ackprog();     // the acknowledge key
-void killprog();    // end the driver, reap it, input back to the keyboard
+int setpipe();       // start the driver on two pipes; 1 when both streams are open
+void suspendprog();  // stop the driver
+void resumeprog();   // continue the stopped driver; acknowledge a voluntary stop
+void acknowledge();  // one line feed to the running driver
+void ackprog();      // the acknowledge key
+void killprog();     // end the driver, reap it, input back to the keyboard
+void endprog();      // end the driver gently: SIGTERM, then SIGKILL after ENDWAIT ms
+void progwatch();    // a quiet driver whose process has ended is ended in the editor too
+void keyboardback(); // the interrupt: the driver stopped, the keyboard back to the terminal
+
+constexpr int ENDWAIT = 500;    // ms a driver has to end after SIGTERM
+constexpr int DRIVERIDLE = 200; // ms of a driver's silence before its process is looked at
 int progsend(const char *bytes, size_t n); // write and flush to the driver; 1 when sent
 void askreply(const char *text); // an ASK answer to a running driver; nothing when none runs
 int progcheck();                 // end the driver after a failed write; 1 if ended

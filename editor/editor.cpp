@@ -294,7 +294,15 @@ void editor() {
         fetchchar();
         rmtxtcur();
         handlesignals();
-        if (kbdeof) break; // the keyboard has ended: the editor ends
+        if (kbdeof) break;   // the keyboard has ended: the editor ends
+        if (takeabandon()) { // the interrupt has unwound what ran: to the command line
+            if (!visible) {  // a silent procedure was abandoned: the screen comes back
+                visible = 1;
+                gendis();
+            }
+            pushfn("\x03");
+            continue;
+        }
         opcount = (type == prevtype) ? opcount + 1 : 0;
         prevtype = type;
         if (!refused()) dispatch();

@@ -8,6 +8,7 @@
 
 #include "corutils.h"
 #include "display.h"
+#include "dxio.h"
 #include "editor.h"
 #include "file.h"
 #include "globals.h"
@@ -253,5 +254,6 @@ int main(int argc, char **argv) {
         getfpar();
     pushfn(start_up); // read first: the editor starts in command mode
     editor();
+    endprog(); // a driver does not outlive the editor
     return finish();
 }

@@ -11,6 +11,8 @@
 #include "termutils.h"
 #include "proc.h"
 
+int (*cmdguard)(int row) = nullptr;
+
 // Next key of the name, the command cursor shown while waiting.
 static void namekey() {
     cmdcur();
@@ -33,7 +35,7 @@ int getcmnd() {
     int pos = 0;
     while (pos < 2) {
         namekey();
-        if (kbdeof || (pos == 0 && type == 1)) { // return first, or the keys have ended
+        if (keysgone() || (pos == 0 && type == 1)) { // return first, or the keys have gone
             transb = oldtransb;
             return -1;
         }
@@ -70,6 +72,7 @@ void runcmd(int row) {
     if (cmd.prompt && cmd.prompt[0]) screennote(cmd.prompt);
     cmdptr = row;
     getparam();
+    if (del != 2 && cmdguard && !cmdguard(row)) del = 2;
     if (del != 2 && cmd.checker) cmd.checker();
     if (del != 2 && cmd.cmdop) cmd.cmdop();
     if (!(cmd.sideffects & CS_R)) setresult(del != 2 ? 1 : 0);

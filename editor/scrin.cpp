@@ -11,6 +11,7 @@
 #include "terminal.h"
 #include "dxio.h"
 #include "proc.h"
+#include "syshandler.h"
 
 namespace {
 
@@ -129,8 +130,9 @@ constexpr charmap defcharmap = makecharmap();
 
 constexpr long EOFREADS = 100000; // reads after the end of input that mean a caller spins
 
-int decnum = 0;    // the decimal code being entered
-long eofreads = 0; // reads answered since the keyboard stream ended
+int decnum = 0;        // the decimal code being entered
+long eofreads = 0;     // reads answered since the keyboard stream ended
+long abandonreads = 0; // reads answered since the interrupt began to unwind
 
 } // namespace
 
@@ -144,7 +146,9 @@ fnentry fnstack[FNSTACK + 1];
 int fnptr = 0;
 char fn[NFKEYS][FKEYLEN + 1];
 int kbdeof = 0;
+int abandon = 0;
 int (*keysource)() = kelgetc;
+void (*keytaken)(bool fromstring) = nullptr;
 static unsigned long fnserial = 0; // serial of the last string pushed
 constexpr size_t FNKEEP = 4096;    // a popped entry keeps storage up to this size for reuse
 
@@ -202,6 +206,18 @@ void kbdend() {
     }
 }
 
+// The interrupt is unwinding: every wait answers rub-out until the main loop takes
+// it. A reader that ignores rub-outs would wait for ever: after many answers the
+// keyboard is simply read again.
+void abandonread() {
+    if (++abandonreads > ABANDONREADS) abandon = 0;
+    del = 2;
+    escflg = ESC_NONE;
+    decnum = 0;
+    type = 5;
+    holdch = 0;
+}
+
 // Send what is buffered for the screen before waiting for a key.
 void flushout() {
     if (termio.flush)
@@ -222,10 +238,18 @@ int takebyte(bool *fromstring) {
             fndrop();
         else
             *fromstring = true;
+        if (b >= 0 && keytaken) keytaken(true);
         return b;
     }
     int c = keysource();
-    if (c >= 0) return c & 0xFF;
+    if (c == KEY_NONE) { // a signal, or a quiet driver whose process is worth a look
+        if (inptr == kelinput) progwatch();
+        return -1;
+    }
+    if (c >= 0) {
+        if (keytaken) keytaken(false);
+        return c & 0xFF;
+    }
     if (inptr != STDIN_FILENO) { // a driver's pipe ended: input returns to the terminal
         killprog();
         inptr = STDIN_FILENO;
@@ -243,6 +267,32 @@ void resumekey() {
         fndrop();
     else
         resumeprog();
+}
+
+// Procedures on the stack or a driver holding input are abandoned: the stack
+// is emptied, the keyboard returns to the terminal, and every wait answers
+// rub-out until the main loop opens the command line. Otherwise the interrupt
+// opens the command line as the command key does.
+void interruptkey() {
+    bool driver = kelinput >= 0 && inptr == kelinput;
+    if (fnptr == 0 && !driver) {
+        pushfn("\x03"); // the command key
+        return;
+    }
+    fnreset();
+    loopptr = 0; // the open loops and pushed levels were the abandoned procedures'
+    loopdepth = 0;
+    if (driver) keyboardback();
+    abandon = 1;
+    abandonreads = 0;
+}
+
+int keysgone() { return kbdeof || abandon; }
+
+int takeabandon() {
+    if (!abandon) return 0;
+    abandon = 0;
+    return 1;
 }
 
 // Code 14: suspend the driver, or pause the running procedure for the keyboard.
@@ -327,16 +377,20 @@ int steer(int index, bool fromstring) {
 } // namespace
 
 void fetchchar() {
-    if (kbdeof) {
-        kbdend();
-        return;
-    }
     for (;;) {
+        if (kbdeof) {
+            kbdend();
+            return;
+        }
+        if (signalled()) handlesignals(); // wherever keys are taken, even from a procedure
+        if (abandon) {
+            abandonread();
+            return;
+        }
         flushout();
         bool fromstring;
         int b = takebyte(&fromstring);
-        if (kbdeof) return;
-        if (b < 0) continue;
+        if (b < 0) continue; // the loop's top acts on an ended keyboard
         int index = b + escflg;
         if (escflg == ESC_DECIMAL) {
             index = decimalbyte(b);
@@ -352,7 +406,7 @@ void fetchchar() {
 void gcr() {
     for (;;) {
         fetchchar();
-        if (kbdeof || type == 5) {
+        if (keysgone() || type == 5) {
             del = 2;
             return;
         }
@@ -376,7 +430,7 @@ int gnum() {
 void glett() {
     for (;;) {
         fetchchar();
-        if (kbdeof) {
+        if (keysgone()) {
             holdch = 0;
             return;
         }

@@ -132,11 +132,22 @@ void clearhelp() {
     bhelp = bhelp == 2 ? 1 : 0; // a lasting note survives one clearing
 }
 
+// A message shown while another one waits (a key read during the wait raised it) cannot
+// have the keys the first one waits for: it is shown, does not wait, and its operation is
+// abandoned. So messages never nest, whatever the keys.
+static int msgwaiting = 0;
+
 int diserr(const char *errmsg) {
     send("$me%s", errmsg ? errmsg : "");
+    if (msgwaiting) {
+        bhelp = 1;
+        return del = 2;
+    }
+    msgwaiting = 1;
     send("$e+");
     gcr();
     send("$e-");
+    msgwaiting = 0;
     bhelp = 1;
     clearhelp();
     return del;

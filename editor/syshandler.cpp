@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/types.h>
@@ -23,6 +24,9 @@
 
 static volatile sig_atomic_t gotwinch, gotcont, gottstp, gotint, gotpipe, gotquit;
 static int wakepipe[2] = {-1, -1};
+static int busy; // handlesignals is at work: a redraw that waits for a key must not start another
+
+static const char nojobmsg[] = " No job-control shell can continue kel: suspend refused ";
 
 int sigwakefd() { return wakepipe[0]; }
 
@@ -133,11 +137,50 @@ static void windowchange() {
     termio.flush();
 }
 
-// The suspend key: stop the driver program, or hand the terminal back and stop.
+// The parent of process pid, from /proc; 0 when it cannot be read.
+static pid_t parentof(pid_t pid) {
+    if (pid == getpid()) return getppid();
+    char path[64], buf[512];
+    snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    if (n <= 0) return 0;
+    buf[n] = 0;
+    const char *p = strrchr(buf, ')'); // the name may hold blanks and brackets
+    int ppid = 0;
+    if (!p || sscanf(p + 1, " %*c %d", &ppid) != 1) return 0;
+    return ppid;
+}
+
+// 1 when a job-control shell can continue kel once stopped: some ancestor in kel's
+// process group has its parent in the same session but in another group (a shell
+// that runs jobs in groups of their own). Under "sh -c", or as a session's leader,
+// nobody could.
+int jobcontrol() {
+    pid_t group = getpgrp(), session = getsid(0);
+    pid_t pid = getpid();
+    for (int depth = 0; depth < 64; depth++) {
+        pid_t parent = parentof(pid);
+        if (parent <= 1 || getsid(parent) != session) return 0;
+        if (getpgid(parent) != group) return 1;
+        pid = parent;
+    }
+    return 0;
+}
+
+// The suspend key: stop the driver program, or hand the terminal back and stop
+// when a shell can continue kel; otherwise say why nothing happens.
 static void suspend() {
     if (childpid) {
         voluntary = 0;
         suspendprog();
+        return;
+    }
+    if (!jobcontrol()) {
+        progress(nojobmsg);
+        termio.flush();
         return;
     }
     scrclear();
@@ -158,6 +201,7 @@ static void resume() {
 // found, where the copies are, then the end the signal asks for.
 static void terminate(int sig) {
     const char *where = saveaside();
+    endprog();
     reseterm();
     if (where) {
         ssize_t r = write(batch ? STDERR_FILENO : STDOUT_FILENO, where, strlen(where));
@@ -179,9 +223,10 @@ void takequit() {
 // 1 while a recorded signal waits to be acted on.
 static int pending() { return gotwinch || gotcont || gottstp || gotint || gotpipe || gotquit; }
 
+int signalled() { return !busy && pending(); }
+
 void handlesignals() {
-    static int busy; // a redraw that waits for a key must not start another one
-    drainwake();     // the flags stay set for the outer call
+    drainwake(); // the flags stay set for the outer call
     if (busy || !pending()) return;
     busy = 1;
     char saved[DUMSGLEN]; // a message being formatted in the shared buffer survives
@@ -201,7 +246,7 @@ void handlesignals() {
             gotwinch = 0;
             windowchange();
         }
-        if (takeinterrupt()) pushfn("\x03");
+        if (takeinterrupt()) interruptkey();
         if (gotpipe) {
             gotpipe = 0;
             killprog();

@@ -3,6 +3,8 @@
 
 void setsig();        // install the handlers
 void handlesignals(); // carry out what the recorded signals ask (redraw, suspend, ...)
+int signalled();      // 1 when a recorded signal waits and handlesignals would act on it
+int jobcontrol();     // 1 when a job-control shell can continue kel after a stop
 int sigwakefd();      // read end of the pipe the handlers write to; -1 before setsig
 int takeinterrupt();  // 1 (and forget it) when an interrupt is recorded
 void takequit();      // a recorded SIGTERM or SIGHUP: copies written aside, then the end

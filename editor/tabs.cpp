@@ -1,9 +1,9 @@
 // Tab stops, the tab key and the tab ruler.
 #include "tabs.h"
-#include <climits>
 #include <string>
 #include "build.h"
 #include "corutils.h"
+#include "cursors.h"
 #include "display.h"
 #include "scrout.h"
 
@@ -24,12 +24,14 @@ int tabcol(int column) {
     return column % 8 == 0;
 }
 
+// The next stop right of the cursor; never beyond the last column a line may have.
 void tabcur() {
     COREFILE &c = cc();
-    do {
-        if (c.curcol == INT_MAX) break;
+    if (c.curcol >= MAXCOL) return;
+    if (c.curcol < lmargin - 1) c.curcol = lmargin - 1; // no stop lies left of the margin
+    do
         c.curcol++;
-    } while (tabcol(c.curcol) != 1);
+    while (c.curcol < MAXCOL && tabcol(c.curcol) != 1);
     dtstate = 1;
 }
 

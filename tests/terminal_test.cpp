@@ -9,6 +9,8 @@
 
 #include "fake_term.h"
 #include "sys_linux.h"
+#include "globals.h"
+#include "scrin.h"
 #include "syshandler.h"
 
 namespace {
@@ -187,6 +189,8 @@ class KeyInput : public ::testing::Test {
         ASSERT_EQ(pipe(fds), 0);
         inptr = fds[0];
         setsig();
+        fnreset();
+        keysource = kelgetc;
     }
     void TearDown() override {
         for (int s : {SIGWINCH, SIGCONT, SIGTSTP, SIGINT, SIGPIPE, SIGTERM, SIGHUP})
@@ -212,17 +216,21 @@ TEST_F(KeyInput, BytesThenEndOfInput) {
 }
 
 TEST_F(KeyInput, SignalsWhileWaitingAreNotEndOfInput) {
-    raise(SIGWINCH); // recorded; acted on when the wait starts
+    raise(SIGWINCH); // recorded: the wait hands it to the key translation first
     ASSERT_EQ(write(fds[1], "k", 1), 1);
-    EXPECT_EQ(kelgetc(), 'k');
+    EXPECT_EQ(kelgetc(), KEY_NONE);
+    fetchchar();
+    EXPECT_EQ(holdch, 'k');
     EXPECT_EQ(FakeTerm::clears, 1); // the window was redrawn
 }
 
 TEST_F(KeyInput, InterruptGivesTheCommandKey) {
     raise(SIGINT);
-    EXPECT_EQ(kelgetc(), 3);
+    fetchchar();
+    EXPECT_EQ(type, 21);
     ASSERT_EQ(write(fds[1], "z", 1), 1);
-    EXPECT_EQ(kelgetc(), 'z');
+    fetchchar();
+    EXPECT_EQ(holdch, 'z');
 }
 
 TEST_F(KeyInput, ContinueRedrawsEvenWhenSilent) {
