@@ -107,6 +107,7 @@ class Transform : public EngineTest {
     static treenode *grown(const char *name) {
         nodecount = 0;
         treestate = 0;
+        abortreq = 0; // an interrupt left by another test ends no expansion here
         treenode *top = makenode(name);
         expand_tree(top);
         transform(top);
@@ -184,6 +185,7 @@ TEST_F(Transform, PrioritiesOrderTheRunsAndEachRunsOnce) {
               V{});
     treenode *r = grown("R");
     EXPECT_EQ(shape(r), "R(S(B A C))");
+    ASSERT_NE(r->son, nullptr);
     EXPECT_EQ(r->son->transformation, nullptr);
     purge_tree(r);
 }
