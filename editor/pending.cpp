@@ -88,7 +88,4 @@ PENDING void merge() { mrgavail = avail; }
 PENDING int dijkstra(const char *eptr, int elen) { return 0; }
 PENDING treenode *ilt_create_lsps(const char *iltptr) { return nullptr; }
 PENDING void scan_ilts() {}
-PENDING void flatten(treenode *node) {}
-PENDING void transform(treenode *node) {}
-PENDING void construct_attr_tran(treenode *node, const unsigned char *text) {}
 PENDING void store(int style, int destination) {}

@@ -62,11 +62,6 @@ void initialize_lt_rules();
 struct treenode;
 treenode *ilt_create_lsps(const char *iltptr);    // lexical sequence of an _ilt_ entry
 void scan_ilts();                                 // run the in-lexicon transformations
-// transformations
-void flatten(treenode *node);   // the built-in transformation FLATTEN
-void transform(treenode *node); // apply the node's transformations, then its children's
-// The attribute list of a transformation right-hand side's node at text (after '[').
-void construct_attr_tran(treenode *node, const unsigned char *text);
 // tree storage: write the generated trees in a style (0 leaves, 1 full, 2 indented) to
 // a destination (0 the corefile in view, 1 the driver)
 void store(int style, int destination);

@@ -14,6 +14,7 @@
 #include "misc.h"
 #include "morphology.h"
 #include "pending.h"
+#include "syn_tran.h"
 #include "syn_cf.h"
 #include "syn_misc.h"
 #include "syn_read.h"

@@ -11,6 +11,7 @@
 #include "lex_scan.h"
 #include "misc.h"
 #include "pending.h"
+#include "syn_tran.h"
 #include "syn_misc.h"
 #include "syn_read.h"
 #include "trees.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include "misc.h"
 #include "pending.h"
+#include "syn_tran.h"
 
 const builtin_row builtIn[2] = {
     {"FLATTEN", 10, flatten},

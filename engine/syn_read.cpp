@@ -546,9 +546,12 @@ static int read_subtrans(sub_trans ***end) {
     out = &guardbuf;
     out->len = 0;
     activity = A_TGUARD;
+    int items = 0;
     while (!halt) {
         int t = v_peep();
-        if (t == T_IDENT) {
+        if ((t == T_IDENT || t == '*') && ++items > MAXGUARD) {
+            drop("Rule too long. ");
+        } else if (t == T_IDENT) {
             put(' ');
             puttext(identbuf);
             v_next();
