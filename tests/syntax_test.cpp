@@ -316,8 +316,15 @@ TEST_F(SynCommands, SyntaxAndUserLoads) {
 
 class FrenchGrammar : public SynCommands {
   protected:
+    // The grammar's files through a link in the temporary folder, so that their names fit
+    // the 48-character file name wherever the sources are.
     void load(void (*op)(), const char *file) {
-        strcpy(curfile, (std::string(KEL_EXAMPLES) + "/french/" + file).c_str());
+        std::filesystem::path ex = dir / "ex";
+        if (!std::filesystem::exists(ex))
+            std::filesystem::create_directory_symlink(KEL_EXAMPLES "/french", ex);
+        std::string name = (ex / file).string();
+        ASSERT_LE(name.size(), sizeof curfile - 1);
+        strcpy(curfile, name.c_str());
         op();
     }
 };

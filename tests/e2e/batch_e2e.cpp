@@ -120,12 +120,16 @@ TEST(Batch, DriverTypesTheKeys) {
 
 // The engine's log of loading the French grammar is the same with and without a screen.
 TEST(Batch, FrenchGrammarLogMatchesTheTerminalRun) {
-    const std::string ex = KEL_EXAMPLES;
+    // The grammar through a link in each run's folder, so that its names fit the
+    // 48-character file name wherever the sources are.
+    const std::string ex = "ex";
     // The log starts afresh: its first line names the seed taken from the clock.
     const std::string proc = "CO7\nCL\nAT" + ex + "/french/attributes.txt\nTM" + ex +
                              "/french/terminals.txt\nLE" + ex + "/french/lexicon.txt\nSY" + ex +
                              "/french/syntax.txt\nCO7\nSAlog.txt\nGO\n";
     TempDir bdir, tdir;
+    for (const TempDir *d : {&bdir, &tdir})
+        ASSERT_EQ(symlink(KEL_EXAMPLES, d->file("ex").c_str()), 0);
     BatchRun r = batch(bdir, proc);
     ASSERT_TRUE(r.status.exitedWith(0)) << r.status << "\n" << r.err;
     EXPECT_NE(r.err.find("kel: Lexical Entries Processed: 300\n"), std::string::npos) << r.err;
