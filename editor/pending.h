@@ -25,10 +25,6 @@ void merge();              // merge mrgptr with the current record's fields at t
 int dijkstra(const char *eptr, int elen); // characters consumed; fperror set on an error
 void evaluate();                          // EVALUATE
 
-// reformat
-extern int hyphlevel; // degree of hyphenation 0 to 3
-extern int jmode;     // 1 right justification
-
 // sort
 void sortchk();
 void sort();

@@ -346,7 +346,7 @@ TEST_F(FrenchGrammar, LoadsCleanly) {
         {"N", "fem, plur", "mais*", "\"maisons\""},
         {"V", "third, plur, future", "ver*", "\"verront\""},
         {"ADJ", "fem, sing", "be*e", "\"belle\""},
-        {"PREP", nullptr, "*c\xf4t\xe9*", "\"\xe0 c\xf4t\xe9 de\""},
+        {"PREP", nullptr, "*\xe8re", "\"derri\xe8re\""},
     };
     for (auto &c : cases) {
         t_dict_lookup l = {};

@@ -212,6 +212,9 @@ std::string drills() {
         kel.waitUntil([&] { return dir.exists("french-drills.txt"); }, PtyScreen::Ms(60000)))
         << kel.text();
     EXPECT_TRUE(kel.settle());
+    for (const char *note :
+         {"Expanding Root", "Question ", "Answer   ", "Processing Indirections", "Post Morphology"})
+        EXPECT_NE(kel.output().find(note), std::string::npos) << note; // progress notes
     kel.type("GO\r\r\r\r");
     ExitStatus st = kel.finish();
     EXPECT_TRUE(st.exitedWith(0)) << st << kel.text();

@@ -35,6 +35,8 @@ class MorphTest : public EngineTest {
         init_morph_passes();
         delayptr = 0;
         d_table_count = 0;
+        for (t_dict_lookup &l : dict_table) // whatever other tests left there is not ours
+            l = {};
         preselect_list = nullptr;
         MState = 0;
         lines.clear();
@@ -47,8 +49,8 @@ class MorphTest : public EngineTest {
             delete r;
         }
         preselect_list = nullptr;
-        for (int i = 0; i < MAXLOOKUPS; i++) {
-            t_dict_lookup &l = dict_table[i];
+        for (t_dict_lookup &l : dict_table) { // everything here was made by this test
+
             free(l.cls);
             free(l.preferredchoice);
             free(l.fields);
