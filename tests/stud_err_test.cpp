@@ -339,3 +339,22 @@ TEST(Report, HandMadeMatrixIsCutAt30000) {
     free(r);
     purge_tree(top);
 }
+
+TEST_F(Analysis, ListingOfTheRootTreesVariants) {
+    generate_enumerations();
+    EXPECT_EQ(log(), V{});
+    merror_readtables(write("mr", "N (NUMBER)").c_str());
+    chain({rec("chat")});
+    give(leaf[0], "sing");
+    setword(leaf[0], "chat");
+    root = top;
+    int before = delayptr;
+    lines.clear();
+    generate_enumerations();
+    root = nullptr;
+    EXPECT_EQ(log(),
+              (V{"", "ORIGINAL WORD: chat", "",
+                 "Morphological variations:     Attribute list:", "plur;chats", "sing;chat", ""}));
+    EXPECT_EQ(delayptr, before);
+    EXPECT_EQ(leaf[0]->mvar, nullptr);
+}
