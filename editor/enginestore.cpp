@@ -6,7 +6,7 @@
 #include "linutils.h"
 #include "kelutils.h"
 #include "display.h"
-#include "nembo.h"
+#include "misc.h"
 
 unsigned char *store_freeend(int64_t *room) {
     if (avail < 0 || avail >= ARENASIZE) {

@@ -39,9 +39,12 @@ static void recordsig(int sig) {
     case SIGTSTP:
         gottstp = 1;
         break;
-    case SIGINT:
-        gotint = 1;
+    case SIGINT: // without a screen nobody types at the command line: it ends the run
         abortreq = 1; // a generation under way stops expanding
+        if (batch)
+            gotquit = sig;
+        else
+            gotint = 1;
         break;
     case SIGPIPE:
         gotpipe = 1;
@@ -157,12 +160,20 @@ static void terminate(int sig) {
     const char *where = saveaside();
     reseterm();
     if (where) {
-        ssize_t r = write(STDOUT_FILENO, where, strlen(where));
+        ssize_t r = write(batch ? STDERR_FILENO : STDOUT_FILENO, where, strlen(where));
         (void)r;
     }
     signal(sig, SIG_DFL);
     raise(sig);
     _exit(128 + sig);
+}
+
+// For waits outside the key wait (a file being read, a question to the person): the
+// wake-up pipe is emptied, and a terminating signal is acted on at once; the other
+// signals stay recorded for the next key wait.
+void takequit() {
+    drainwake();
+    if (gotquit) terminate(gotquit);
 }
 
 // 1 while a recorded signal waits to be acted on.

@@ -98,7 +98,7 @@ static char rbuf[MREADLEN];
 static int rlen = 0;
 
 static void radd(int c) {
-    if (rlen < MREADLEN - 2) rbuf[rlen++] = char(c);
+    if (c != 0 && rlen < MREADLEN - 2) rbuf[rlen++] = char(c); // a NUL would cut the text
 }
 
 static void raddtext(const char *s) {
