@@ -40,11 +40,11 @@ static void recordsig(int sig) {
         gottstp = 1;
         break;
     case SIGINT: // without a screen nobody types at the command line: it ends the run
-        abortreq = 1; // a generation under way stops expanding
         if (batch)
             gotquit = sig;
         else
             gotint = 1;
+        abortreq = 1; // a generation under way stops expanding
         break;
     case SIGPIPE:
         gotpipe = 1;

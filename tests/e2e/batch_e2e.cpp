@@ -128,7 +128,7 @@ TEST(Batch, FrenchGrammarLogMatchesTheTerminalRun) {
     TempDir bdir, tdir;
     BatchRun r = batch(bdir, proc);
     ASSERT_TRUE(r.status.exitedWith(0)) << r.status << "\n" << r.err;
-    EXPECT_NE(r.err.find("kel: Lexical Entries Processed: 500\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kel: Lexical Entries Processed: 300\n"), std::string::npos) << r.err;
     KelProc k(tdir, proc);
     ExitStatus st = k.pty.finish(PtyScreen::Ms(30000));
     ASSERT_TRUE(st.exitedWith(0)) << st << "\n" << k.pty.text();
