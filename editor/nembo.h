@@ -21,5 +21,11 @@ void vreadtables();    // TBLS
 void setmorphpasses(); // MPASSES
 void testinput(); // TSTINPUT
 void verrorinput(); // VERROR
+void vreadipa();       // IPA
+void vreadmerror();    // MRPHERROR
+void vreadtag();       // TGINFO
+void vroot();          // VROOTSET
+void seterrorscores(); // ESCORE
+void perrorscore();    // PERRORSCORES
 
 void takeresponse(); // the text from the cursor to the end of the corefile into `response`

@@ -25,10 +25,7 @@ PENDING void reginc() {}
 PENDING void regclear() {}
 PENDING void regdis() {}
 PENDING void regshow() {}
-PENDING void vcompsingle() {}
 PENDING void resumelx() {}
-PENDING void vnewcompare() {}
-PENDING void venummorph() {}
 PENDING void vmakepre() {}
 PENDING void bldmath() {}
 PENDING void recmath() {}
@@ -63,21 +60,12 @@ PENDING void setspecs() { cmdunavail(); }
 PENDING void evaluate() { cmdunavail(); }
 PENDING void view() { cmdunavail(); }
 PENDING void skey() { cmdunavail(); }
-PENDING void vreadipa() { cmdunavail(); }
-PENDING void vreadmerror() { cmdunavail(); }
 PENDING void vreadsem() { cmdunavail(); }
-PENDING void vreadtag() { cmdunavail(); }
 PENDING void vreadtrans() { cmdunavail(); }
 PENDING void lextrans() { cmdunavail(); }
-PENDING void vroot() { cmdunavail(); }
 PENDING void vstoretree() { cmdunavail(); }
 PENDING void vrestoretree() { cmdunavail(); }
 PENDING void vtalk() { cmdunavail(); }
-PENDING void seterrorscores() { cmdunavail(); }
-PENDING void perrorscore() { cmdunavail(); }
-PENDING void clear_phon_tables() {}
-PENDING void clear_mrdata() {}
-PENDING void clear_tag_tables() {}
 PENDING void purge_lt_rules() {}
 PENDING void initialize_lt_rules() {}
 PENDING int recchk(int first) { return 1; }

@@ -38,23 +38,14 @@ void view();
 int recchk(int first);
 
 // engine commands of kinds not built yet
-void vreadipa();
-void vreadmerror();
 void vreadsem();
-void vreadtag();
 void vreadtrans();
 void lextrans();
-void vroot();
 void vstoretree();
 void vrestoretree();
 void vtalk();
-void seterrorscores();
-void perrorscore();
 
 // engine readers' remove and initialise actions, owned by the modules that read each kind
-void clear_phon_tables();
-void clear_mrdata();
-void clear_tag_tables();
 void purge_lt_rules();
 void initialize_lt_rules();
 

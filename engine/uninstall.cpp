@@ -13,6 +13,9 @@
 #include "syn_misc.h"
 #include "terminals.h"
 #include "syn_builtIn.h"
+#include "stud_mor.h"
+#include "stud_phon.h"
+#include "stud_ind.h"
 
 // One row per file kind; row i (1..13) stands for installed bit 1 << (i - 1).
 const vfile_entry vfile_table[NVFILES] = {

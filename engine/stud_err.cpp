@@ -1,0 +1,345 @@
+// The error analysis run: root set, word list, comparison matrix, scores and the
+// lines of the engine log and of the error report corefile.
+#include "stud_err.h"
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "editor_seam.h"
+#include "misc.h"
+#include "syn_builtIn.h"
+#include "trees.h"
+#include "stud_mor.h"
+#include "stud_phon.h"
+#include "stud_ind.h"
+#include "stud_report.h"
+
+int vnomatchscore = 0, vorderscore = 0, vsynscore = 0, vmorphscore = 0, vphonoscore = 0,
+    vapproxscore = 0, vexactscore = 0;
+int rootset[ERRROOTS];
+int rootsetinit = 0;
+
+static const char *const empty = "";
+
+void err_Progress(const char *message) {
+    v_printf(LOGCORE, "%s", message);
+    progress(message);
+}
+
+int clamp_score(int64_t s) { return s > INT_MAX ? INT_MAX : s < INT_MIN ? INT_MIN : int(s); }
+
+void perrorscore_line() {
+    v_printf(LOGCORE,
+             "Error scores: missing/extra %d; order %d; lex %d; morph %d; phon %d; spell %d",
+             vnomatchscore, vorderscore, vsynscore, vmorphscore, vphonoscore, vapproxscore);
+}
+
+// ---- the root set
+
+static void default_rootset() {
+    for (int i = 0; i < ERRROOTS; i++)
+        rootset[i] = i >= 2;
+    rootsetinit = 1;
+}
+
+void err_set_rootset(const char *rootstring) {
+    if (!rootsetinit) default_rootset();
+    if (rootstring == nullptr || *rootstring == 0) {
+        default_rootset();
+        v_printf(LOGCORE, "ROOTSET restored to default set: 2 3 4 ... %d", ERRROOTS - 1);
+        return;
+    }
+    int chosen[ERRROOTS] = {};
+    for (const char *p = rootstring; *p;) {
+        if (*p < '0' || *p > '9') {
+            p++;
+            continue;
+        }
+        int n = satatoi(p); // a long run saturates and is ignored as above 20
+        while (*p >= '0' && *p <= '9')
+            p++;
+        if (n >= 0 && n < ERRROOTS) chosen[n] = 1;
+    }
+    char list[ROOTTEXTLEN];
+    int len = 0;
+    list[0] = 0;
+    for (int i = 0; i < ERRROOTS; i++) {
+        rootset[i] = chosen[i];
+        if (chosen[i]) len += snprintf(list + len, sizeof list - len, "%d ", i);
+    }
+    v_printf(LOGCORE, "ROOTSET changed to set: %s", list);
+}
+
+treenode *err_root_tree(int j) {
+    if (j < 0 || j >= NROOTS) return nullptr;
+    if (j == 0) return genSentences[0] ? root : nullptr;
+    return rootPtrs[j];
+}
+
+// ---- words
+
+char *strip_marks(const char *word) {
+    size_t n = word ? strlen(word) : 0;
+    char *s = (char *)malloc(n + 1);
+    if (s == nullptr) return nullptr;
+    size_t k = 0;
+    for (size_t i = 0; i < n; i++)
+        if (word[i] != '^') s[k++] = word[i];
+    s[k] = 0;
+    return s;
+}
+
+// The response's words split at spaces, in order.
+static err_lex *split_words(const char *text, int *count) {
+    err_lex *head = nullptr, **end = &head;
+    *count = 0;
+    for (const char *p = text; p && *p;) {
+        while (*p == ' ')
+            p++;
+        size_t n = strcspn(p, " ");
+        if (n == 0) break;
+        err_lex *w = (err_lex *)malloc(sizeof(err_lex));
+        char *t = (char *)malloc(n + 1);
+        if (w == nullptr || t == nullptr) {
+            free(w);
+            free(t);
+            break;
+        }
+        memcpy(t, p, n);
+        t[n] = 0;
+        *w = {t, nullptr};
+        *end = w;
+        end = &w->next;
+        ++*count;
+        p += n;
+    }
+    return head;
+}
+
+static void free_words(err_lex *w) {
+    while (w) {
+        err_lex *next = w->next;
+        free(w->original_text);
+        free(w);
+        w = next;
+    }
+}
+
+// ---- spelling distance
+
+int strdiff(const char *x, const char *y) {
+    if (x == nullptr || y == nullptr || *x == 0 || *y == 0) return NOMATCH;
+    int lx = int(strlen(x)), ly = int(strlen(y));
+    int *row = (int *)malloc(sizeof(int) * (ly + 1) * 2);
+    if (row == nullptr) return NOMATCH;
+    int *prev = row, *cur = row + ly + 1;
+    for (int j = 0; j <= ly; j++)
+        prev[j] = j;
+    for (int i = 1; i <= lx; i++) {
+        cur[0] = i;
+        for (int j = 1; j <= ly; j++) {
+            int d = prev[j - 1] + (x[i - 1] != y[j - 1]);
+            int l = cur[j - 1] + 1, u = prev[j] + 1;
+            cur[j] = d < l ? (d < u ? d : u) : (l < u ? l : u);
+        }
+        int *t = prev;
+        prev = cur;
+        cur = t;
+    }
+    int d = prev[ly];
+    free(row);
+    if (lx == 1 && ly == 1 && d == 0) return d;
+    if (lx == 3 && d <= 1) return d;
+    if (d < lx / 2 && d < ly / 2) return d;
+    return NOMATCH;
+}
+
+// ---- comparison records
+
+void clear_lexdiff(lexdiff *d) {
+    for (char *&t : d->error) {
+        free(t);
+        t = nullptr;
+    }
+    for (char *&t : d->breakup) {
+        free(t);
+        t = nullptr;
+    }
+    d->matchclass = C_OPEN;
+}
+
+int set_breakup(lexdiff *d, const char *text) {
+    for (char *&t : d->breakup)
+        if (t == nullptr) {
+            t = v_strdup(text);
+            return t != nullptr;
+        }
+    return 0;
+}
+
+void err_word_diff(const char *response, treenode *expected, lexdiff *report) {
+    clear_lexdiff(report);
+    char *saved = expected->morphed_word;
+    char *word = strip_marks(saved);
+    if (word == nullptr) return;
+    expected->morphed_word = word;
+    int d = strdiff(word, response);
+    if (d == 0) {
+        report->matchclass = C_EXACT;
+    } else {
+        progress("Performing morphological analysis");
+        if (compare_var(response, expected, report->breakup)) {
+            report->matchclass = C_MORPH;
+        } else {
+            progress("Performing lexicon analysis");
+            report->matchclass = d == NOMATCH ? C_NONE : C_APPROX;
+            err_match_syn(response, expected, report);
+        }
+        if (report->matchclass <= C_PHONO) {
+            progress("Performing phonological analysis");
+            err_match_phono(response, expected, report);
+        }
+    }
+    expected->morphed_word = saved;
+    free(word);
+}
+
+// ---- scoring a root
+
+static int64_t class_weight(int cls) {
+    switch (cls) {
+    case C_EXACT:
+        return vexactscore;
+    case C_MORPH:
+        return vmorphscore;
+    case C_APPROX:
+        return vapproxscore;
+    case C_NONE:
+        return vorderscore;
+    case C_PHONO:
+        return vphonoscore;
+    default:
+        return vsynscore;
+    }
+}
+
+scorelist err_lexlist_diff(err_lex *wordlist, treenode *expectlist) {
+    progress("Parsing response");
+    scorelist result = {nullptr, 0};
+    int x = 0, y = 0;
+    for (treenode *l = first_leaf(expectlist); l; l = l->right)
+        x++;
+    for (err_lex *w = wordlist; w; w = w->next)
+        y++;
+    lexdiff *matrix = (lexdiff *)calloc(size_t(x) * y + 1, sizeof(lexdiff));
+    if (matrix == nullptr) return result;
+    int64_t score = 0;
+    int i = 1;
+    for (treenode *l = first_leaf(expectlist); l; l = l->right, i++) {
+        int j = 1;
+        for (err_lex *w = wordlist; w; w = w->next, j++) {
+            lexdiff *cell = &matrix[size_t(i - 1) * y + (j - 1)];
+            err_word_diff(w->original_text, l, cell);
+            if (i == j) score += class_weight(cell->matchclass);
+        }
+    }
+    score += int64_t(x > y ? x - y : y - x) * vnomatchscore;
+    err_Progress("Analyzing errors, printing to ERRORSCORE");
+    result.output_text = err_get_report(matrix, x, y, wordlist, expectlist);
+    for (size_t k = 0; k < size_t(x) * y; k++)
+        clear_lexdiff(&matrix[k]);
+    free(matrix);
+    result.score = clamp_score(score);
+    return result;
+}
+
+// ---- the run
+
+static int usable_root() {
+    for (int j = 0; j < ERRROOTS; j++)
+        if (rootset[j] && err_root_tree(j)) return 1;
+    return 0;
+}
+
+// The report text, one corefile line per non-empty line.
+static void report_lines(const char *text) {
+    while (text && *text) {
+        size_t n = strcspn(text, "\n");
+        if (n > 0) v_printf(REPORTCORE, "%.*s", int(n), text);
+        text += n;
+        if (*text == '\n') text++;
+    }
+}
+
+static const char *sentence(int j) { return genSentences[j] ? genSentences[j] : empty; }
+
+// Compare the words with root j; its result replaces *best when it scores lower.
+static void one_root(int j, err_lex *words, const char *resp, scorelist *best, int *bestroot) {
+    treenode *tree = err_root_tree(j);
+    all_variants(tree);
+    v_printf(LOGCORE, "%s", "");
+    v_printf(LOGCORE, "%s", "");
+    char msg[40];
+    snprintf(msg, sizeof msg, "Comparing response to root %i", j);
+    err_Progress(msg);
+    scorelist r = err_lexlist_diff(words, tree);
+    v_printf(LOGCORE, "  *****");
+    v_printf(LOGCORE, "CURRENT ROOT : R%d", j);
+    v_printf(LOGCORE, "SCORE        : %d", r.score);
+    v_printf(LOGCORE, "EXPECTED : %s", sentence(j));
+    v_printf(LOGCORE, "RESPONSE : %s", resp);
+    v_printf(LOGCORE, "  *****");
+    if (r.output_text && r.score < best->score) {
+        free(best->output_text);
+        *best = r;
+        *bestroot = j;
+    } else {
+        free(r.output_text);
+    }
+}
+
+void err_analysis(const char *resp) {
+    if (!rootsetinit) default_rootset();
+    if (!usable_root()) {
+        err_Progress("No roots found in ROOTSET to perform error testing");
+        return;
+    }
+    err_Progress("Beginning error analysis");
+    progress("Finding lexical units");
+    int count = 0;
+    err_lex *words = split_words(resp, &count);
+    if (count == 0) {
+        diserr("No student response");
+        return;
+    }
+    int mark = mrmodify();
+    scorelist best = {nullptr, INT_MAX};
+    int bestroot = 2;
+    for (int j = 0; j < ERRROOTS; j++)
+        if (rootset[j] && err_root_tree(j)) one_root(j, words, resp, &best, &bestroot);
+    v_printf(REPORTCORE, "BEST ROOT : R%d", bestroot);
+    v_printf(REPORTCORE, "SCORE     : %d", best.score);
+    v_printf(REPORTCORE, "EXPECTED : %s", sentence(bestroot));
+    v_printf(REPORTCORE, "RESPONSE : %s", resp);
+    if (best.output_text)
+        report_lines(best.output_text);
+    else
+        v_printf(REPORTCORE, "Error: no score was found");
+    err_Progress("Cleaning up data structures");
+    for (int j = 0; j < ERRROOTS; j++)
+        if (rootset[j]) release_variants(err_root_tree(j));
+    mrrelease(mark);
+    free_words(words);
+    free(best.output_text);
+}
+
+void err_analysis_single(const char *resp, int rootnumber) {
+    if (!rootsetinit) default_rootset();
+    int saved[ERRROOTS];
+    memcpy(saved, rootset, sizeof saved);
+    for (int &r : rootset)
+        r = 0;
+    if (rootnumber >= 0 && rootnumber < ERRROOTS) rootset[rootnumber] = 1;
+    err_analysis(resp);
+    memcpy(rootset, saved, sizeof saved);
+}

@@ -1,0 +1,360 @@
+// Error analysis: spelling distance, the root set, scoring and the report of hand-made
+// trees, morphological variants, phonological spellings, related words and the readers.
+#include "morph_fixture.h"
+#include <climits>
+#include "getparam.h"
+#include "stud_err.h"
+#include "stud_ind.h"
+#include "stud_mor.h"
+#include "stud_phon.h"
+#include "stud_report.h"
+#include "syn_builtIn.h"
+
+using V = std::vector<std::string>;
+
+namespace {
+std::string err(const char *op, const char *pos, const char *a, const char *b = "") {
+    return std::string("ERROR ") + op + " " + pos + " " + a + " " + b + " ";
+}
+} // namespace
+
+TEST(StrDiff, TableOfPairs) {
+    struct Case {
+        const char *x, *y;
+        int d;
+    } cases[] = {
+        {"to", "too", NOMATCH},
+        {"cat", "cut", 1},
+        {"cat", "cats", 1},
+        {"cat", "ca", 1},
+        {"cat", "dog", NOMATCH},
+        {"a", "a", 0},
+        {"a", "b", NOMATCH},
+        {"", "", NOMATCH},
+        {"word", "", NOMATCH},
+        {nullptr, "x", NOMATCH},
+        {"maison", "maizon", 1},
+        {"maison", "maisons", 1},
+        {"Chat", "chat", 1},
+        {"chta", "chat", NOMATCH},
+        {"same", "same", 0},
+        {"abcdefgh", "abcdxxgh", 2},
+        {"abcdefgh", "abxxxxgh", NOMATCH},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(strdiff(c.x, c.y), c.d) << (c.x ? c.x : "null") << "/" << c.y;
+}
+
+class RootSet : public EngineTest {};
+
+TEST_F(RootSet, TextsAndLines) {
+    struct Case {
+        const char *text;
+        std::vector<int> on;
+        const char *line;
+    } cases[] = {
+        {"3,5 9x21", {3, 5, 9}, "ROOTSET changed to set: 3 5 9 "},
+        {"99999999999999999999 1", {1}, "ROOTSET changed to set: 1 "},
+        {"-4 20 0", {0, 4, 20}, "ROOTSET changed to set: 0 4 20 "},
+        {"abc", {}, "ROOTSET changed to set: "},
+        {"",
+         {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+         "ROOTSET restored to default set: 2 3 4 ... 20"},
+    };
+    for (const Case &c : cases) {
+        lines.clear();
+        err_set_rootset(c.text);
+        std::vector<int> on;
+        for (int i = 0; i < ERRROOTS; i++)
+            if (rootset[i]) on.push_back(i);
+        EXPECT_EQ(on, c.on) << c.text;
+        EXPECT_EQ(log(), V{c.line});
+    }
+}
+
+TEST_F(RootSet, WeightsAreSummedWideAndClamped) {
+    EXPECT_EQ(clamp_score(int64_t(INT_MAX) * 3), INT_MAX);
+    EXPECT_EQ(clamp_score(-int64_t(INT_MAX) * 3), INT_MIN);
+    vnomatchscore = 1, vorderscore = 2, vsynscore = 3, vmorphscore = 4, vphonoscore = 5;
+    vapproxscore = 6;
+    perrorscore_line();
+    EXPECT_EQ(log(), V{"Error scores: missing/extra 1; order 2; lex 3; morph 4; phon 5; spell 6"});
+    vnomatchscore = vorderscore = vsynscore = vmorphscore = vphonoscore = vapproxscore = 0;
+}
+
+// Hand-made trees as roots of a generation, with a noun that inflects by number.
+class Analysis : public MorphTest {
+  protected:
+    void SetUp() override {
+        MorphTest::SetUp();
+        tables("NS (\"\", \"s\")");
+        lexicon("\"le\"|N|masc|5|\"le\"|\n"
+                "\"chat\"|N|sing|5|\"chat\"NS(NUMBER)||syn:\"matou\", \"minet\"/N;ant:\"chien\"|\n"
+                "\"matou\"|N|sing|5|\"matou\"NS(NUMBER)|\n"
+                "\"minet\"|N|sing|5|\"minet\"|\n"
+                "\"chien\"|N|sing|5|\"chien\"|\n"
+                "\"dort\"|N|sing|5|\"dort\"|\n"
+                "\"photo\"|N|sing|5|\"photo\"|" +
+                std::string(16, '|') + "\"foto\"|\n");
+        vnomatchscore = 100, vorderscore = 10, vsynscore = 7, vmorphscore = 5, vphonoscore = 3;
+        vapproxscore = 2;
+        err_set_rootset("2");
+        lines.clear();
+    }
+    void TearDown() override {
+        rootPtrs[2] = nullptr; // top is the fixture's
+        free(genSentences[2]);
+        genSentences[2] = nullptr;
+        clear_tag_tables();
+        clear_phon_tables();
+        clear_mrdata();
+        vnomatchscore = vorderscore = vsynscore = vmorphscore = vphonoscore = vapproxscore = 0;
+        rootsetinit = 0;
+        MorphTest::TearDown();
+    }
+    // Root 2 is a chain of these words, sing on every leaf.
+    void sentence(const std::vector<const char *> &words) {
+        std::vector<const char *> recs;
+        for (const char *w : words)
+            recs.push_back(rec(w));
+        chain(recs);
+        std::string s;
+        for (size_t i = 0; i < words.size(); i++) {
+            give(leaf[i], "sing");
+            setword(leaf[i], words[i]);
+            s += (i ? " " : "") + std::string(words[i]);
+        }
+        rootPtrs[2] = top;
+        genSentences[2] = v_strdup(s.c_str());
+    }
+    V report(const char *response) {
+        lines.clear();
+        err_analysis(response);
+        return log(REPORTCORE);
+    }
+};
+
+TEST_F(Analysis, CorrectMissingExtraAndApprox) {
+    sentence({"le", "chat", "dort"});
+    EXPECT_EQ(report("le chat dort"),
+              (V{"BEST ROOT : R2", "SCORE     : 0", "EXPECTED : le chat dort",
+                 "RESPONSE : le chat dort", "CORRECT", "***"}));
+    EXPECT_EQ(report("le chot dort dort"),
+              (V{"BEST ROOT : R2", "SCORE     : 102", "EXPECTED : le chat dort",
+                 "RESPONSE : le chot dort dort", "-- S4  EXTRA    dort", "C1 S1   EXACT   le/le",
+                 "C2 S2   APPROX   chat/chot", "C3 S3   EXACT   dort/dort", "***"}));
+    EXPECT_EQ(report("dort le"), (V{"BEST ROOT : R2", "SCORE     : 120", "EXPECTED : le chat dort",
+                                    "RESPONSE : dort le", "C2 --  MISSING  chat",
+                                    "C1 S2   EXACT   le/le", "C3 S1   EXACT   dort/dort", "***"}));
+    const V logged = log();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "CURRENT ROOT : R2"), logged.end());
+}
+
+TEST_F(Analysis, NoRootsAndNoResponse) {
+    EXPECT_EQ(report("le chat"), V{});
+    EXPECT_EQ(log(), V{"No roots found in ROOTSET to perform error testing"});
+    sentence({"le"});
+    EXPECT_EQ(report("   "), V{});
+    err_analysis_single("le", 99999);
+    EXPECT_EQ(log(REPORTCORE), V{});
+    EXPECT_EQ(rootset[2], 1);
+}
+
+TEST_F(Analysis, MarksAreRemovedAndAMissingSentenceIsEmpty) {
+    sentence({"le", "chat"});
+    setword(leaf[1], "^chat");
+    free(genSentences[2]);
+    genSentences[2] = nullptr;
+    EXPECT_EQ(report("le chat"), (V{"BEST ROOT : R2", "SCORE     : 0",
+                                    "EXPECTED : ", "RESPONSE : le chat", "CORRECT", "***"}));
+    EXPECT_STREQ(leaf[1]->morphed_word, "^chat");
+}
+
+TEST_F(Analysis, MorphologicalVariantAndItsDifference) {
+    merror_readtables(write("mr", "N (sing, plur, NUMBER) NOPE (x) N2 (foo)").c_str());
+    EXPECT_EQ(mrdata[lookup_terminal("N")][1], -1);
+    EXPECT_EQ(mrdata[lookup_terminal("N")][2], 0); // only the all-values pair
+    sentence({"le", "chat"});
+    for (int run = 0; run < 3; run++) {
+        int before = delayptr;
+        EXPECT_EQ(report("le chats"),
+                  (V{"BEST ROOT : R2", "SCORE     : 5", "EXPECTED : le chat", "RESPONSE : le chats",
+                     "C1 S1   EXACT   le/le", "C2 S2   MORPH    chat/chats sing/plur  ", "***"}));
+        EXPECT_EQ(delayptr, before); // the same records every time
+        EXPECT_EQ(leaf[1]->mvar, nullptr);
+    }
+}
+
+TEST_F(Analysis, VariantListingInOdometerOrder) {
+    merror_readtables(write("mr", "N (NUMBER, GENDER)").c_str());
+    chain({rec("chat")});
+    give(leaf[0], "sing");
+    setword(leaf[0], "chat");
+    int mark = mrmodify();
+    make_variants(leaf[0]);
+    V got;
+    for (morphvar *v = leaf[0]->mvar; v; v = v->next) {
+        char *a = print_attr_list(nullptr);
+        free(a);
+        got.push_back(v->variant);
+    }
+    // slot 1 GENDER, slot 2 NUMBER (by type number), NUMBER fastest, newest first:
+    // (fem, plur) (fem, sing) (fem, 0) (masc, plur) (masc, sing) (masc, 0) (0, plur) (0, sing)
+    EXPECT_EQ(got, (V{"chats", "chat", "chat", "chats", "chat", "chat", "chats", "chat"}));
+    EXPECT_EQ(leaf[0]->mvar->attrcomb[0], 2);
+    make_variants(leaf[0]); // replaces
+    int n = 0;
+    for (morphvar *v = leaf[0]->mvar; v; v = v->next)
+        n++;
+    EXPECT_EQ(n, 8);
+    release_variants(top);
+    mrrelease(mark);
+}
+
+TEST_F(Analysis, MinimalDifferencesOnly) {
+    merror_readtables(write("mr", "N (NUMBER, GENDER)").c_str());
+    chain({rec("chat")});
+    give(leaf[0], "sing");
+    give(leaf[0], "masc");
+    int mark = mrmodify();
+    make_variants(leaf[0]);
+    char *diffs[BREAKUPS] = {};
+    EXPECT_EQ(compare_var("chats", leaf[0], diffs), 1);
+    EXPECT_STREQ(diffs[0], "sing/plur");
+    EXPECT_EQ(diffs[1], nullptr); // plur.fem contains plur and is dropped
+    EXPECT_EQ(compare_var("chien", leaf[0], diffs), 0);
+    for (char *&d : diffs)
+        free(d);
+    release_variants(top);
+    mrrelease(mark);
+}
+
+TEST_F(Analysis, ReaderLimitsAndMessages) {
+    std::string many = "N (";
+    for (int i = 0; i < 45; i++)
+        many += i % 2 ? "sing, " : "plur, ";
+    many += "GENDER, masc, fem, NUMBER)";
+    lines.clear();
+    merror_readtables(write("mr", "V (zork) X ) " + many).c_str());
+    const std::string full = "Maximum allowable types/values for a terminal";
+    EXPECT_EQ(messages(),
+              (V{err("morph error input", "V", "Attribute not in attribute list", "zork"),
+                 err("morph error input", "X", "Terminal not in terminal list", "X"),
+                 err("morph error input", "N", full.c_str(), "sing"),
+                 err("morph error input", "N", full.c_str(), "plur"),
+                 err("morph error input", "N", full.c_str(), "sing"),
+                 err("morph error input", "N", full.c_str(), "plur"),
+                 err("morph error input", "N", full.c_str(), "sing"),
+                 err("morph error input", "N", full.c_str(), "plur"),
+                 err("morph error input", "N", full.c_str(), "GENDER"),
+                 err("morph error input", "N", full.c_str(), "masc"),
+                 err("morph error input", "N", full.c_str(), "fem"),
+                 err("morph error input", "N", full.c_str(), "NUMBER")}));
+    const int *row = mrdata[lookup_terminal("N")];
+    EXPECT_EQ(row[0], att_class) << "one type kept";
+}
+
+TEST_F(Analysis, PhonologicalSpellingFph) {
+    phon_readtables(write("ipa", "\"f\" (\"f\", \"ph\") \"o\" (\"o\", \"eau\") \"xt\" (\"t\") "
+                                 "\"\" (\"q\")")
+                        .c_str());
+    ASSERT_NE(phontablelist, nullptr);
+    EXPECT_EQ(messages(), V{err("phon table input", "table ", "table without a name")});
+    morph_passes[PHONOROW][1] = 22;
+    morph_passes[PHONOROW][2] = 0;
+    sentence({"le", "photo"});
+    // field 22 of photo transcribes it as "foto"
+    EXPECT_EQ(report("le foto"),
+              (V{"BEST ROOT : R2", "SCORE     : 3", "EXPECTED : le photo", "RESPONSE : le foto",
+                 "C1 S1   EXACT   le/le", "C2 S2   PHONO photo/foto   ph/f ", "***"}));
+    EXPECT_EQ(report("le fotto").at(4), "C2 --  MISSING  photo");
+}
+
+TEST_F(Analysis, RelatedWordsThroughTags) {
+    tag_readtables(write("tg", "syn (7) ant (7) none () broken (9)").c_str());
+    ASSERT_NE(find_tag(6), nullptr);
+    EXPECT_EQ(find_tag(6)->field, 7);
+    sentence({"le", "chat"});
+    for (int run = 0; run < 1100; run++) {
+        int mark = d_table_count;
+        lines.clear();
+        err_analysis("le minet");
+        ASSERT_EQ(d_table_count, mark);
+    }
+    EXPECT_EQ(log(REPORTCORE).at(5), "C2 S2   LEX chat/minet  7:syn");
+    EXPECT_EQ(report("le chien").at(5), "C2 S2   LEX chat/chien  7:ant");
+    EXPECT_EQ(report("le matou").at(5), "C2 S2   LEX chat/matou  7:syn");
+}
+
+TEST_F(Analysis, IndirectionFaults) {
+    tag_readtables(write("tg", "syn (7) ant (7)").c_str());
+    struct Case {
+        const char *field;
+        const char *message;
+    } cases[] = {
+        {"syn:\"zzz\"", "Indirection not found"},
+        {"syn \"minet\"", "Indirection not found"},
+        {"syn:\"minet", "[Indirection] Closing quote missing"},
+    };
+    for (const Case &c : cases) {
+        clearlexicon();
+        initdict();
+        lexicon(std::string("\"chat\"|N|sing|5|\"chat\"||") + c.field +
+                "|\n\"minet\"|N|sing|5|\"minet\"|\n");
+        chain({rec("chat")});
+        setword(leaf[0], "chat");
+        lexdiff d = {};
+        lines.clear();
+        err_match_syn("minet", leaf[0], &d);
+        EXPECT_EQ(d.matchclass, 0) << c.field;
+        V got = log();
+        ASSERT_FALSE(got.empty()) << c.field;
+        EXPECT_NE(got[0].find(c.message), std::string::npos) << got[0];
+        clear_lexdiff(&d);
+        purge_tree(top);
+        top = nullptr;
+        leaf.clear();
+    }
+}
+
+TEST(Report, HandMadeMatrixIsCutAt30000) {
+    const int x = 2000, y = 1;
+    std::vector<lexdiff> m(x * y);
+    for (lexdiff &d : m)
+        d = {C_NONE, {}, {}};
+    treenode *top = makenode("S");
+    treenode **end = &top->son;
+    for (int i = 0; i < x; i++) {
+        *end = makenode("N");
+        free((*end)->morphed_word);
+        (*end)->morphed_word = v_strdup("mot^");
+        end = &(*end)->sibling;
+    }
+    thread(top);
+    err_lex w = {(char *)"zz", nullptr};
+    char *r = err_get_report(m.data(), x, y, &w, top);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(strlen(r), size_t(REPORTLEN - 1));
+    EXPECT_EQ(std::string(r).substr(0, 20), "C1 --  MISSING  mot\n");
+    free(r);
+    purge_tree(top);
+}
+
+TEST_F(Analysis, ListingOfTheRootTreesVariants) {
+    generate_enumerations();
+    EXPECT_EQ(log(), V{});
+    merror_readtables(write("mr", "N (NUMBER)").c_str());
+    chain({rec("chat")});
+    give(leaf[0], "sing");
+    setword(leaf[0], "chat");
+    root = top;
+    int before = delayptr;
+    lines.clear();
+    generate_enumerations();
+    root = nullptr;
+    EXPECT_EQ(log(),
+              (V{"", "ORIGINAL WORD: chat", "",
+                 "Morphological variations:     Attribute list:", "plur;chats", "sing;chat", ""}));
+    EXPECT_EQ(delayptr, before);
+    EXPECT_EQ(leaf[0]->mvar, nullptr);
+}
