@@ -8,6 +8,7 @@
 #include "linutils.h"
 #include "ops.h"
 #include "pending.h"
+#include "templates.h"
 #include "scrin.h"
 #include "scrout.h"
 #include "build.h"

@@ -11,6 +11,7 @@
 #include "editor.h"
 #include "globals.h"
 #include "pending.h"
+#include "templates.h"
 #include "scrout.h"
 #include "termutils.h"
 #include "tabs.h"

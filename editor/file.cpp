@@ -19,6 +19,7 @@
 #include "kelutils.h"
 #include "linutils.h"
 #include "pending.h"
+#include "scan.h"
 #include "scrout.h"
 #include "tabs.h"
 

@@ -33,17 +33,7 @@ PENDING void ldright() {}
 PENDING void ldup() {}
 PENDING void lddown() {}
 PENDING void reformat() {}
-PENDING void bldrec() {}
-PENDING void rubrec() {}
-PENDING void recrec() {}
-PENDING void recfield() {}
-PENDING void rubfield() {}
-PENDING void copyfield() {}
 PENDING void viewterm() {}
-PENDING void mrgexp() {}
-PENDING void mrgtext() {}
-PENDING void mrgassign() {}
-PENDING void mrgrec() {}
 PENDING void compute0() {}
 PENDING void reginc() {}
 PENDING void regclear() {}
@@ -76,19 +66,14 @@ PENDING void nextitem() {}
 PENDING void addpic() {}
 PENDING void previtem() {}
 PENDING void show() {}
-PENDING int numfields = 1;
-PENDING void disrec() {}
 PENDING void disgraph() {}
 PENDING void dismath() {}
-PENDING void recordcursor() {}
 PENDING double numstack[25];
 PENDING int ni = 1;
 PENDING int fperror = 0;
-PENDING int writetemplate(int wron) { return 0; }
 PENDING int hyphlevel = 0, jmode = 0;
 PENDING void sortchk() { cmdunavail(); }
 PENDING void sort() { cmdunavail(); }
-PENDING void setspecs() { cmdunavail(); }
 PENDING void evaluate() { cmdunavail(); }
 PENDING void view() { cmdunavail(); }
 PENDING void skey() { cmdunavail(); }
@@ -118,11 +103,6 @@ PENDING void purge_lt_rules() {}
 PENDING void initialize_lt_rules() {}
 PENDING void clear_GP() {}
 PENDING int MState = 0;
-PENDING int recchk(int first) { return 1; }
-PENDING const char *mrgptr = nullptr;
-PENDING int mrglen = 0;
-PENDING int64_t mrgavail = 0;
-PENDING void merge() { mrgavail = avail; }
 PENDING int dijkstra(const char *eptr, int elen) { return 0; }
 PENDING const unsigned char *add_attachments(treenode *node, const unsigned char *text,
                                              int rule_kind) {

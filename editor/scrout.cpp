@@ -10,6 +10,7 @@
 #include "display.h"
 #include "globals.h"
 #include "pending.h"
+#include "templates.h"
 #include "scrin.h"
 #include "terminal.h"
 #include "termutils.h"
