@@ -21,6 +21,7 @@
 #include "scan.h"
 #include "sysutils.h"
 #include "tabs.h"
+#include "view.h"
 #include "terminal.h"
 #include <algorithm>
 #include <sys/ioctl.h>

@@ -33,7 +33,6 @@ PENDING void ldright() {}
 PENDING void ldup() {}
 PENDING void lddown() {}
 PENDING void reformat() {}
-PENDING void viewterm() {}
 PENDING void compute0() {}
 PENDING void reginc() {}
 PENDING void regclear() {}
@@ -75,7 +74,6 @@ PENDING int hyphlevel = 0, jmode = 0;
 PENDING void sortchk() { cmdunavail(); }
 PENDING void sort() { cmdunavail(); }
 PENDING void evaluate() { cmdunavail(); }
-PENDING void view() { cmdunavail(); }
 PENDING void skey() { cmdunavail(); }
 PENDING void vreadmorph() { cmdunavail(); }
 PENDING void vreadtables() { cmdunavail(); }

@@ -23,9 +23,6 @@ void sortchk();
 void sort();
 void skey();
 
-// views
-void view();
-
 // engine commands of kinds not built yet
 void vreadmorph();
 void vreadtables();
