@@ -232,6 +232,7 @@ void view() {
         return;
     }
     display();
+    putstats();
     prmptpar(5); // "<return>"
     gcr();
     resetcore();

@@ -43,3 +43,50 @@ TEST(Records, ARecordTypedThroughAFormIsSavedAsARecordLine) {
 }
 
 } // namespace
+
+namespace {
+
+const std::string DOWN = ctrl('k');
+
+TEST(Views, PageZeroSetsAFunctionKeyAndLimitsTheSearchType) {
+    TempDir dir;
+    Kel k(dir, {});
+    ASSERT_TRUE(k.ready()) << k.pty.text();
+    ASSERT_TRUE(k.keys("vi0\r")) << k.pty.text();
+    EXPECT_EQ(k.pty.row(3), "  Function 0:" + std::string(10, ' ') + std::string(56, '^'))
+        << k.pty.text();
+    EXPECT_EQ(k.pty.row(18), "  Search Type:" + std::string(9, ' ') + "0") << k.pty.text();
+    EXPECT_EQ(k.pty.row(21), "  Layout:" + std::string(14, ' ') + "0") << k.pty.text();
+    std::string keys = "hi";
+    for (int i = 0; i < 15; i++)
+        keys += DOWN;
+    ASSERT_TRUE(k.keys(keys + "9\r")) << k.pty.text();
+    EXPECT_TRUE(k.pty.row(23).find("Command") != std::string::npos) << k.pty.text();
+    ASSERT_TRUE(k.keys("vi0\r")) << k.pty.text();
+    EXPECT_EQ(k.pty.row(3).substr(0, 26), "  Function 0:" + std::string(10, ' ') + "hi^")
+        << k.pty.text();
+    EXPECT_EQ(k.pty.row(18), "  Search Type:" + std::string(9, ' ') + "6") << k.pty.text();
+    ASSERT_TRUE(k.keys("\r\r\x1b" "0\x1b" "0"));
+    ASSERT_TRUE(k.keys(COMMAND + "saout.txt\r"));
+    EXPECT_EQ(dir.read("out.txt"), "hihi\n");
+    EXPECT_TRUE(k.leave().exitedWith(0)) << k.pty.text();
+}
+
+TEST(Views, PageOneListsTheCorefilesAndWaitsForReturn) {
+    TempDir dir;
+    dir.write("in.txt", "one\ntwo three\n");
+    Kel k(dir, {"in.txt"});
+    ASSERT_TRUE(k.ready()) << k.pty.text();
+    ASSERT_TRUE(k.keys("vi1\r")) << k.pty.text();
+    EXPECT_EQ(k.pty.row(3).substr(64), "Total Chars =") << k.pty.text();
+    EXPECT_EQ(k.pty.row(4), "  Core 1:   Filename: in.txt^^^^^^ Lines = 2^^^^ Chars = 12^^^^^^  39^^^^^^^^")
+        << k.pty.text();
+    EXPECT_EQ(k.pty.row(20), "  Core 18:  Filename: ^^^^^^^^^^^^ Lines = 1^^^^ Chars = 0^^^^^^^")
+        << k.pty.text();
+    EXPECT_TRUE(k.pty.row(23).find("<return>") != std::string::npos) << k.pty.text();
+    ASSERT_TRUE(k.keys("\r")) << k.pty.text();
+    EXPECT_EQ(k.pty.row(2), "  one") << k.pty.text();
+    EXPECT_TRUE(k.leave().exitedWith(0)) << k.pty.text();
+}
+
+} // namespace
