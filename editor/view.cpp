@@ -233,6 +233,7 @@ void view() {
     }
     display();
     putstats();
+    putfname();
     prmptpar(5); // "<return>"
     gcr();
     resetcore();

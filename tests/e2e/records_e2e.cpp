@@ -78,10 +78,10 @@ TEST(Views, PageOneListsTheCorefilesAndWaitsForReturn) {
     Kel k(dir, {"in.txt"});
     ASSERT_TRUE(k.ready()) << k.pty.text();
     ASSERT_TRUE(k.keys("vi1\r")) << k.pty.text();
-    EXPECT_EQ(k.pty.row(3).substr(64), "Total Chars =") << k.pty.text();
+    EXPECT_EQ(k.pty.row(3).substr(67), "Total Chars =") << k.pty.text();
     EXPECT_EQ(k.pty.row(4), "  Core 1:   Filename: in.txt^^^^^^ Lines = 2^^^^ Chars = 12^^^^^^  39^^^^^^^^")
         << k.pty.text();
-    EXPECT_EQ(k.pty.row(20), "  Core 18:  Filename: ^^^^^^^^^^^^ Lines = 1^^^^ Chars = 0^^^^^^^")
+    EXPECT_EQ(k.pty.row(21), "  Core 18:  Filename: ^^^^^^^^^^^^ Lines = 1^^^^ Chars = 0^^^^^^^")
         << k.pty.text();
     EXPECT_TRUE(k.pty.row(23).find("<return>") != std::string::npos) << k.pty.text();
     ASSERT_TRUE(k.keys("\r")) << k.pty.text();
