@@ -44,11 +44,6 @@ PENDING void mrgexp() {}
 PENDING void mrgtext() {}
 PENDING void mrgassign() {}
 PENDING void mrgrec() {}
-PENDING void compute0() {}
-PENDING void reginc() {}
-PENDING void regclear() {}
-PENDING void regdis() {}
-PENDING void regshow() {}
 PENDING void generate() {}
 PENDING void vcompsingle() {}
 PENDING void vglobpre() {}
@@ -81,15 +76,11 @@ PENDING void disrec() {}
 PENDING void disgraph() {}
 PENDING void dismath() {}
 PENDING void recordcursor() {}
-PENDING double numstack[25];
-PENDING int ni = 1;
-PENDING int fperror = 0;
 PENDING int writetemplate(int wron) { return 0; }
 PENDING int hyphlevel = 0, jmode = 0;
 PENDING void sortchk() { cmdunavail(); }
 PENDING void sort() { cmdunavail(); }
 PENDING void setspecs() { cmdunavail(); }
-PENDING void evaluate() { cmdunavail(); }
 PENDING void view() { cmdunavail(); }
 PENDING void skey() { cmdunavail(); }
 PENDING void vreadmorph() { cmdunavail(); }
@@ -123,7 +114,6 @@ PENDING const char *mrgptr = nullptr;
 PENDING int mrglen = 0;
 PENDING int64_t mrgavail = 0;
 PENDING void merge() { mrgavail = avail; }
-PENDING int dijkstra(const char *eptr, int elen) { return 0; }
 PENDING const unsigned char *add_attachments(treenode *node, const unsigned char *text,
                                              int rule_kind) {
     return text;

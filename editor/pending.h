@@ -15,15 +15,10 @@ void disgraph();
 void dismath();
 
 // calculator and merge
-extern double numstack[25]; // value stack; `ni` is its top
-extern int ni;
-extern int fperror;        // 0 none, 1 syntax, 2 overflow, 3 field beyond the line
 extern const char *mrgptr; // the text to merge
 extern int mrglen;         // its length
 extern int64_t mrgavail;   // end of the merged text
 void merge();              // merge mrgptr with the current record's fields at the top of the arena
-int dijkstra(const char *eptr, int elen); // characters consumed; fperror set on an error
-void evaluate();                          // EVALUATE
 
 // reformat
 extern int hyphlevel; // degree of hyphenation 0 to 3
