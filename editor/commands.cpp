@@ -7,6 +7,7 @@
 #include "ident.h"
 #include "linutils.h"
 #include "ops.h"
+#include "compute.h"
 #include "pending.h"
 #include "templates.h"
 #include "scrin.h"

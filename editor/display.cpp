@@ -10,6 +10,7 @@
 #include "cursors.h"
 #include "editor.h"
 #include "globals.h"
+#include "float.h"
 #include "pending.h"
 #include "templates.h"
 #include "scrout.h"

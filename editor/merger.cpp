@@ -8,6 +8,7 @@
 #include "build.h"
 #include "corutils.h"
 #include "display.h"
+#include "float.h"
 #include "getparam.h"
 #include "globals.h"
 #include "kelutils.h"

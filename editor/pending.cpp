@@ -33,11 +33,6 @@ PENDING void ldright() {}
 PENDING void ldup() {}
 PENDING void lddown() {}
 PENDING void reformat() {}
-PENDING void compute0() {}
-PENDING void reginc() {}
-PENDING void regclear() {}
-PENDING void regdis() {}
-PENDING void regshow() {}
 PENDING void generate() {}
 PENDING void vcompsingle() {}
 PENDING void vglobpre() {}
@@ -67,13 +62,9 @@ PENDING void previtem() {}
 PENDING void show() {}
 PENDING void disgraph() {}
 PENDING void dismath() {}
-PENDING double numstack[25];
-PENDING int ni = 1;
-PENDING int fperror = 0;
 PENDING int hyphlevel = 0, jmode = 0;
 PENDING void sortchk() { cmdunavail(); }
 PENDING void sort() { cmdunavail(); }
-PENDING void evaluate() { cmdunavail(); }
 PENDING void skey() { cmdunavail(); }
 PENDING void vreadmorph() { cmdunavail(); }
 PENDING void vreadtables() { cmdunavail(); }
@@ -101,7 +92,6 @@ PENDING void purge_lt_rules() {}
 PENDING void initialize_lt_rules() {}
 PENDING void clear_GP() {}
 PENDING int MState = 0;
-PENDING int dijkstra(const char *eptr, int elen) { return 0; }
 PENDING const unsigned char *add_attachments(treenode *node, const unsigned char *text,
                                              int rule_kind) {
     return text;

@@ -7,13 +7,6 @@
 void disgraph();
 void dismath();
 
-// calculator and merge
-extern double numstack[25]; // value stack; `ni` is its top
-extern int ni;
-extern int fperror;        // 0 none, 1 syntax, 2 overflow, 3 field beyond the line
-int dijkstra(const char *eptr, int elen); // characters consumed; fperror set on an error
-void evaluate();                          // EVALUATE
-
 // reformat
 extern int hyphlevel; // degree of hyphenation 0 to 3
 extern int jmode;     // 1 right justification

@@ -15,6 +15,7 @@
 #include "globals.h"
 #include "linutils.h"
 #include "ops.h"
+#include "float.h"
 #include "pending.h"
 #include "templates.h"
 #include "scrin.h"

@@ -11,6 +11,7 @@
 #include "kelutils.h"
 #include "linutils.h"
 #include "ops.h"
+#include "float.h"
 #include "merger.h"
 #include "pending.h"
 #include "scrout.h"
