@@ -66,7 +66,9 @@ TEST(Views, PageZeroSetsAFunctionKeyAndLimitsTheSearchType) {
     EXPECT_EQ(k.pty.row(3).substr(0, 26), "  Function 0:" + std::string(10, ' ') + "hi^")
         << k.pty.text();
     EXPECT_EQ(k.pty.row(18), "  Search Type:" + std::string(9, ' ') + "6") << k.pty.text();
-    ASSERT_TRUE(k.keys("\r\r\x1b" "0\x1b" "0"));
+    ASSERT_TRUE(k.keys("\r\r\x1b"
+                       "0\x1b"
+                       "0"));
     ASSERT_TRUE(k.keys(COMMAND + "saout.txt\r"));
     EXPECT_EQ(dir.read("out.txt"), "hihi\n");
     EXPECT_TRUE(k.leave().exitedWith(0)) << k.pty.text();
@@ -79,7 +81,8 @@ TEST(Views, PageOneListsTheCorefilesAndWaitsForReturn) {
     ASSERT_TRUE(k.ready()) << k.pty.text();
     ASSERT_TRUE(k.keys("vi1\r")) << k.pty.text();
     EXPECT_EQ(k.pty.row(3).substr(67), "Total Chars =") << k.pty.text();
-    EXPECT_EQ(k.pty.row(4), "  Core 1:   Filename: in.txt^^^^^^ Lines = 2^^^^ Chars = 12^^^^^^  39^^^^^^^^")
+    EXPECT_EQ(k.pty.row(4),
+              "  Core 1:   Filename: in.txt^^^^^^ Lines = 2^^^^ Chars = 12^^^^^^  39^^^^^^^^")
         << k.pty.text();
     EXPECT_EQ(k.pty.row(21), "  Core 18:  Filename: ^^^^^^^^^^^^ Lines = 1^^^^ Chars = 0^^^^^^^")
         << k.pty.text();
@@ -87,6 +90,82 @@ TEST(Views, PageOneListsTheCorefilesAndWaitsForReturn) {
     ASSERT_TRUE(k.keys("\r")) << k.pty.text();
     EXPECT_EQ(k.pty.row(2), "  one") << k.pty.text();
     EXPECT_TRUE(k.leave().exitedWith(0)) << k.pty.text();
+}
+
+} // namespace
+
+namespace {
+
+// Play `proc` with `kel -p`; it must end the editor with status 0.
+void play(const TempDir &dir, const std::string &proc) {
+    KelProc k(dir, proc);
+    ExitStatus st = k.pty.finish();
+    EXPECT_TRUE(st.exitedWith(0)) << st << k.pty.text();
+}
+
+TEST(Merges, RecordsMergedIntoLettersOnePerKey) {
+    TempDir dir;
+    dir.write("recs.txt", "\\rAnn|Lee|\n\\rBob|Ray|\n\\rCy|Poe|\n");
+    dir.write("letter.tpl", "Dear #1 #2,\nthank you.\n");
+    // The merge template, then ESC F on each of the three records in a counted loop.
+    play(dir, "ferecs.txt\n"
+              "te2|letter.tpl\n"
+              "ob1\n"
+              "\n"
+              "~{$}3{<^}{[}~F~{K>%}{C}~"
+              "co16\n"
+              "saletters.txt\n"
+              "go\n\n");
+    EXPECT_EQ(dir.read("letters.txt"), "\nDear Ann Lee,\nthank you.\n\n"
+                                       "Dear Bob Ray,\nthank you.\n\n"
+                                       "Dear Cy Poe,\nthank you.\n\n");
+}
+
+TEST(Merges, AMergeStringAndAssignmentLines) {
+    TempDir dir;
+    dir.write("recs.txt", "\\r2|5|x|x|\n");
+    // Two assignment lines in corefile 17, the second one an error; a MERGE string
+    // with a line end in brace notation.
+    play(dir, "co17\n"
+              "\n#3:#1+#2~{F}~#4:(#1~{C}~"
+              "co1\n"
+              "ferecs.txt\n"
+              "ob1\n"
+              "meSum {M}#1 and #2\n"
+              "\n~{[}~$~{[}~M~{C}~"
+              "saout.txt\n"
+              "co16\n"
+              "samerged.txt\n"
+              "go\n\n\n");
+    EXPECT_EQ(dir.read("out.txt"), "\\r2|5|7|****|\n");
+    EXPECT_EQ(dir.read("merged.txt"), "\nSum\n2 and 5\n");
+}
+
+TEST(Merges, TheRecordCheckOfARead) {
+    TempDir dir;
+    dir.write("rec.txt", "\\rxyz|\n\\rabc|\ntext\n\\rab|7|\n");
+    // Check 1 is a string test, check 2 an expression on field 2.
+    play(dir, "co18\n"
+              "\n$=ab~{F}~#2>5~{C}~"
+              "co1\n"
+              "ferec.txt|1|200000|1x\n"
+              "saboth.txt\n"
+              "ferec.txt|1|200000|10\n"
+              "saonly.txt\n"
+              "go\n\n");
+    EXPECT_EQ(dir.read("both.txt"), "\\rabc|\n\\rab|7|\n");
+    EXPECT_EQ(dir.read("only.txt"), "\\rabc|\n");
+}
+
+TEST(Merges, TheCheckKeyEvaluatesExpressions) {
+    TempDir dir;
+    dir.write("rec.txt", "\\ra|\n");
+    Kel k(dir, {});
+    ASSERT_TRUE(k.ready()) << k.pty.text();
+    ASSERT_TRUE(k.keys("co18\r\r1" + ctrl('f') + "$=a" + COMMAND + "co1\rferec.txt\rob1\r\r"));
+    ASSERT_TRUE(k.keys("\x1b" + ctrl('n')));
+    EXPECT_TRUE(k.pty.row(22).find("CH 11") != std::string::npos) << k.pty.text();
+    EXPECT_TRUE(k.leave(1).exitedWith(0)) << k.pty.text();
 }
 
 } // namespace
