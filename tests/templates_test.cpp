@@ -343,3 +343,59 @@ TEST_F(Templates, TheTemplateCommandLaysOutAndDrawsInViewTwo) {
 }
 
 } // namespace
+
+#include "pending.h"
+#include "scan.h"
+#include "scrin.h"
+#include "view.h"
+
+namespace {
+
+using Views = Templates;
+
+// The current line of corefile 19.
+std::string pagerecord() { return linetext(core[VIEWCORE].lnptr); }
+
+TEST_F(Views, PageZeroShowsTheBuffersInBraceNotationAndReadsThemBack) {
+    core[1].viewtype = 0;
+    cureditmask = editmask[0];
+    strcpy(fn[0], "\003up\r");
+    strcpy(expression, "#1+{x}");
+    scanunit = 2;
+    param[1] = 0;
+    view();
+    EXPECT_EQ(corenum, VIEWCORE);
+    EXPECT_EQ(cc().viewtype, 7);
+    EXPECT_EQ(numfields, 19);
+    std::string r = pagerecord();
+    EXPECT_EQ(r.substr(0, 10), "{C}up{M}||");
+    EXPECT_NE(r.find("|#1+{x}|"), std::string::npos) << r;
+    EXPECT_EQ(r.substr(r.size() - 8), "2|0|0|0|");
+    // A function key edited past 48 characters is cut to 48 bytes;
+    // the search type is limited to 6.
+    cc().curcol = 1;
+    for (int i = 0; i < 8; i++) // "{C}up{M}" as typed: 8 bytes
+        rubrec();
+    mode = 2;
+    for (int i = 0; i < 60; i++) { // the field takes 56
+        holdch = 'a';
+        bldrec();
+    }
+    int at = locatefield(cc().lnptr, 16);
+    textbase[cc().lnptr->index + at] = '9';
+    fnreset();
+    viewterm();
+    EXPECT_EQ(corenum, 1);
+    EXPECT_EQ(std::string(fn[0]), std::string(48, 'a'));
+    EXPECT_EQ(std::string(expression), "#1+{x}");
+    EXPECT_EQ(scanunit, 6);
+    EXPECT_EQ(core[VIEWCORE].lncount, 1);
+    EXPECT_EQ(pagetempl, nullptr);
+    EXPECT_EQ(fnptr, 1) << "the command key is pushed";
+    fnreset();
+    scanunit = 0;
+    fn[0][0] = 0;
+    expression[0] = 0;
+}
+
+} // namespace
