@@ -15,6 +15,7 @@
 #include "display.h"
 #include "editor.h"
 #include "getparam.h"
+#include "keyfeed.h"
 #include "globals.h"
 #include "kelutils.h"
 #include "ops.h"
@@ -396,6 +397,24 @@ TEST_F(Views, PageZeroShowsTheBuffersInBraceNotationAndReadsThemBack) {
     scanunit = 0;
     fn[0][0] = 0;
     expression[0] = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Templates, ACaptureIsTypedIntoTheFieldByItsRules) {
+    ftype[1] = 'j';
+    maxfieldlen[1] = 3;
+    record("|");
+    strcpy(unified[1], "4x567");
+    resetkeys("1 ");
+    wildrec();
+    EXPECT_EQ(rec(), "456|") << "the letter is refused, the fourth digit finds the field full";
+    EXPECT_EQ(redisplay, RD_FIELD);
+    EXPECT_EQ(cc().edited, 1);
+    unified[1][0] = 0;
+    resetkeys();
 }
 
 } // namespace
