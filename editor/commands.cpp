@@ -11,6 +11,7 @@
 #include "pending.h"
 #include "scrin.h"
 #include "scrout.h"
+#include "sort.h"
 #include "build.h"
 #include "cursors.h"
 #include "dxio.h"

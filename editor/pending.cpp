@@ -78,11 +78,8 @@ PENDING void dismath() {}
 PENDING void recordcursor() {}
 PENDING int writetemplate(int wron) { return 0; }
 PENDING int hyphlevel = 0, jmode = 0;
-PENDING void sortchk() { cmdunavail(); }
-PENDING void sort() { cmdunavail(); }
 PENDING void setspecs() { cmdunavail(); }
 PENDING void view() { cmdunavail(); }
-PENDING void skey() { cmdunavail(); }
 PENDING void vreadmorph() { cmdunavail(); }
 PENDING void vreadtables() { cmdunavail(); }
 PENDING void vreadipa() { cmdunavail(); }

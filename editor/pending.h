@@ -24,11 +24,6 @@ void merge();              // merge mrgptr with the current record's fields at t
 extern int hyphlevel; // degree of hyphenation 0 to 3
 extern int jmode;     // 1 right justification
 
-// sort
-void sortchk();
-void sort();
-void skey();
-
 // views
 void view();
 
