@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "display.h"
 #include "getparam.h"
@@ -147,8 +148,14 @@ static int textcmp(const LINE *l1, const LINE *l2, const int *map) {
     if (!hasb) return 1;
     if (keylength > 0) {
         int64_t m = std::min<int64_t>({keylength, la - oa, lb - ob});
-        for (int64_t i = 0; i < m; i++)
-            if (map[a[oa + i]] != map[b[ob + i]]) return map[a[oa + i]] < map[b[ob + i]] ? -1 : 1;
+        if (map == bytecodes.data()) {
+            int r = memcmp(a + oa, b + ob, size_t(m)); // compares unsigned bytes
+            if (r != 0) return r < 0 ? -1 : 1;
+        } else {
+            for (int64_t i = 0; i < m; i++)
+                if (map[a[oa + i]] != map[b[ob + i]])
+                    return map[a[oa + i]] < map[b[ob + i]] ? -1 : 1;
+        }
         if (m == keylength) return 0;
         return la > lb ? 1 : la < lb ? -1 : 0;
     }
