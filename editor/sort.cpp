@@ -212,6 +212,8 @@ static LINE *iqsort(LINE *prev, LINE *next, int num, int *moved) {
     LINE *l = prev->down;
     for (int i = 0; i < num; i++) {
         LINE *nx = l->down;
+        __builtin_prefetch(nx->down);             // the walk's next header
+        __builtin_prefetch(textbase + nx->index); // and the text compared next
         if (l == pivot) {
             unlink(l);
             after = 1;
