@@ -29,8 +29,6 @@ while len(out) < 58000:
         out.append(out[-1] if (seed >> 4) % 2 else out[-1][: len(out[-1]) // 2].rstrip() or "x")
 open("text.txt", "w", encoding="latin-1").write("\n".join(out[:58000]) + "\n")
 PY
-cp text.txt kel.txt
-
 # Seconds (wall clock) that a command takes.
 seconds() {
     start=$(date +%s.%N)
@@ -39,11 +37,22 @@ seconds() {
     echo "$end - $start" | bc -l
 }
 
-t_sort=$(seconds sh -c 'LC_ALL=C sort text.txt >sorted.txt')
+# The least of five runs of a command, in seconds: the machine may be shared.
+best() {
+    b=""
+    for _ in 1 2 3 4 5; do
+        t=$(seconds "$@")
+        if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; fi
+    done
+    echo "$b"
+}
 
-# SKEY 0, then SORT ascending with a key of 1000 characters over every line.
+t_sort=$(best sh -c 'LC_ALL=C sort text.txt >sorted.txt')
+
+# SKEY 0, then SORT ascending with a key of 1000 characters over every line; each run
+# sorts a fresh copy.
 printf 'FEkel.txt\nSK0\nSO0|1000\nOVkel.txt\nGO\n' >proc
-t_kel=$(seconds timeout 60 script -qec "TERM=xterm $KEL -p proc" /dev/null)
+t_kel=$(best sh -c "cp text.txt kel.txt && timeout 60 script -qec 'TERM=xterm $KEL -p proc' /dev/null")
 
 printf 'sort %8.3f s\nkel  %8.3f s\n' "$t_sort" "$t_kel"
 if cmp -s kel.txt sorted.txt; then
