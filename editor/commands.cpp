@@ -12,6 +12,7 @@
 #include "templates.h"
 #include "scrin.h"
 #include "scrout.h"
+#include "sort.h"
 #include "build.h"
 #include "cursors.h"
 #include "dxio.h"

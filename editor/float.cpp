@@ -312,7 +312,7 @@ int dijkstra(const char *eptr, int elen) {
         expptr++;
     if (expptr == explen || expstart[expptr] == 0) {
         fperror = 1;
-    } else if (sigsetjmp(fpjump, 0) == 0) {
+    } else if (sigsetjmp(fpjump, 1) == 0) { // the mask comes back unblocked
         inexpr = 1;
         while (fperror == 0)
             step();

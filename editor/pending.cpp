@@ -63,9 +63,6 @@ PENDING void show() {}
 PENDING void disgraph() {}
 PENDING void dismath() {}
 PENDING int hyphlevel = 0, jmode = 0;
-PENDING void sortchk() { cmdunavail(); }
-PENDING void sort() { cmdunavail(); }
-PENDING void skey() { cmdunavail(); }
 PENDING void vreadmorph() { cmdunavail(); }
 PENDING void vreadtables() { cmdunavail(); }
 PENDING void vreadipa() { cmdunavail(); }

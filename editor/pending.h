@@ -11,11 +11,6 @@ void dismath();
 extern int hyphlevel; // degree of hyphenation 0 to 3
 extern int jmode;     // 1 right justification
 
-// sort
-void sortchk();
-void sort();
-void skey();
-
 // engine commands of kinds not built yet
 void vreadmorph();
 void vreadtables();
