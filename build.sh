@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds kel and its tests.
-#   ./build.sh start [file]  build, then start the editor (on examples/welcome.txt by default)
+#   ./build.sh start [file]  build, then start the editor on file, named from the current
+#                            folder (on examples/welcome.txt by default)
 #   ./build.sh test          build everything and run every test
 #   ./build.sh asan          build and run the tests with AddressSanitizer and UBSan
 #   ./build.sh fuzz [runs]   fuzz the engine's rule-file readers, a fixed number of runs from a
 #                            fixed seed, so that a run repeats (clang)
 set -euo pipefail
+caller=$PWD # a file named to `start` is found from here
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev libvterm-dev)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev libvterm-dev
+          groff-base)
 
 # Installs the Debian packages that are missing, when we may.
 install_missing() {
@@ -38,7 +41,10 @@ case "$cmd" in
 start)
     configure build
     ninja -C build kel
-    exec build/kel "${2:-examples/welcome.txt}"
+    [ $# -ge 2 ] || exec build/kel examples/welcome.txt
+    kel=$PWD/build/kel
+    cd "$caller" # the file, and what is saved beside it, are the caller's
+    exec "$kel" -- "$2"
     ;;
 test)
     configure build

@@ -10,6 +10,7 @@
 #include "compute.h"
 #include "pending.h"
 #include "templates.h"
+#include "reformat.h"
 #include "scrin.h"
 #include "scrout.h"
 #include "sort.h"

@@ -303,14 +303,15 @@ void emit() {
 
 // Bytes straight to the terminal while the screen is handed over.
 static void rawout(const char *s) {
+    if (batch) return; // standard output is the script's, not a screen
     fputs(s, stdout);
     fflush(stdout);
 }
 
-// 1 when the keys come from the user at the terminal: no driver runs, and input is not
-// left on the pipe of a stopped one. Only then may the shell escape wait for a key, as
-// a driver is never left waiting for a key only the user can give.
-static bool keysfromuser() { return progstate != 1 && inptr == STDIN_FILENO; }
+// 1 when the keys come from the user at the terminal: there is a screen, no driver runs,
+// and input is not left on the pipe of a stopped one. Only then may the shell escape wait
+// for a key, as a driver or a script is never left waiting for a key only a user can give.
+static bool keysfromuser() { return !batch && progstate != 1 && inptr == STDIN_FILENO; }
 
 // Start the shell and wait for it; 0 when it could not be started.
 static int runshell(const char *flags, const char *command) {

@@ -41,6 +41,7 @@ static int lineread;              // 1 when gline read a line to keep (possibly 
 static int replaced;              // bytes 255 replaced during the current read
 static LINE *chainbefore;         // the chain's last header before the line just stored
 static char created[NAMELEN + 1]; // the file faw has just created, empty
+static long linesput;             // lines the last pfile wrote
 
 // ---- File checks ----------------------------------------------------------------
 
@@ -349,12 +350,16 @@ void pfile() {
         last = LASTLINE;
     }
     ioerr = 0;
+    linesput = 0;
     detrfile();
     COREFILE &f = cc();
     LINE *keep = f.lnptr;
     for (f.lnptr = f.header->down; ioerr == 0 && f.lnptr != f.header && last > 0;
          f.lnptr = f.lnptr->down) {
-        if (first <= 1) pline();
+        if (first <= 1) {
+            pline();
+            linesput++;
+        }
         first--;
         last--;
     }
@@ -457,7 +462,7 @@ static int writeto(const char *name, int how) {
 }
 
 // Report the end of a write: " Write Failed " and a failed command, or the corefile
-// clean when asked.
+// clean when asked and a note of what was written.
 static void wrote(int ok, int clean) {
     if (!ok) {
         ioerr = 1;
@@ -466,6 +471,10 @@ static void wrote(int ok, int clean) {
         return;
     }
     if (clean) cc().edited = 0;
+    char note[NAMELEN + 48];
+    snprintf(note, sizeof note, " Written: %.*s, %ld line%s ", NAMELEN, curfile, linesput,
+             linesput == 1 ? "" : "s");
+    lastingnote(note);
 }
 
 void savefile() {

@@ -7,10 +7,6 @@
 void disgraph();
 void dismath();
 
-// reformat
-extern int hyphlevel; // degree of hyphenation 0 to 3
-extern int jmode;     // 1 right justification
-
 // engine commands of kinds not built yet
 void vreadmorph();
 void vreadtables();

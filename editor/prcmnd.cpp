@@ -67,7 +67,7 @@ void runcmd(int row) {
         return;
     }
     if ((cmd.sideffects & CS_W) && cc().edited) progress("Warning: corefile not saved");
-    if (cmd.prompt && cmd.prompt[0]) progress(cmd.prompt);
+    if (cmd.prompt && cmd.prompt[0]) screennote(cmd.prompt);
     cmdptr = row;
     getparam();
     if (del != 2 && cmd.checker) cmd.checker();

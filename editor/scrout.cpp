@@ -133,7 +133,7 @@ void putbool() {
 
 void clearhelp() {
     if (bhelp == 1) send("$mh");
-    bhelp = 0;
+    bhelp = bhelp == 2 ? 1 : 0; // a lasting note survives one clearing
 }
 
 int diserr(const char *errmsg) {
@@ -149,6 +149,16 @@ int diserr(const char *errmsg) {
 void progress(const char *msg) {
     send("$mh%s", msg ? msg : "");
     bhelp = 1;
+}
+
+void screennote(const char *msg) {
+    send("$ms%s", msg ? msg : "");
+    bhelp = 1;
+}
+
+void lastingnote(const char *msg) {
+    screennote(msg);
+    bhelp = 2;
 }
 
 void putstats() {

@@ -7,7 +7,7 @@ constexpr int SHADOWLEN = 200; // the echo of the command line
 extern char dumsg[DUMSGLEN];
 extern char shadow_cmdline[SHADOWLEN];
 extern int shadow_ptr;
-extern int bhelp;                                           // 1 while the help line holds a message
+extern int bhelp; // 1 while the help line holds a message, 2 a lasting note
 extern int oldcore, oldline, oldcol, oldlncnt, oldcoreview; // status last sent
 extern int visible;                                         // 0 drops every display command
 extern const int kel_version;
@@ -24,9 +24,11 @@ void putbool();                                     // boolean check result
 void clearhelp();                                   // erase the help-line message
 int diserr(const char *errmsg);                     // message, wait, return del
 void progress(const char *msg);                     // message without waiting
-void gendis();                                      // full redraw
-void putstats();                                    // changed status fields
-void putfname();                                    // file name field
+void screennote(const char *msg);  // a note for the screen only (a command's prompt)
+void lastingnote(const char *msg); // a screen note kept until the next command ends
+void gendis();                     // full redraw
+void putstats();                   // changed status fields
+void putfname();                   // file name field
 void txtcur();
 void rmtxtcur();
 void cmdcur();

@@ -2,6 +2,7 @@
 #include "sys_linux.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -21,10 +22,14 @@ static int waitinput() {
 
 int kelgetc() {
     termio.flush(); // the screen is complete before anyone is asked for a key
+    // A stream opened without blocking (a FIFO that never had a writer never wakes the
+    // wait) is read first and waited on only when it has nothing yet.
+    bool tryfirst = (fcntl(inptr, F_GETFL) & O_NONBLOCK) != 0;
     for (;;) {
         if (takeinterrupt()) return 3; // the interrupt character opens the command line
         handlesignals();
-        if (!waitinput()) continue;
+        if (!tryfirst && !waitinput()) continue;
+        tryfirst = false;
         unsigned char c;
         ssize_t n = read(inptr, &c, 1);
         if (n == 1) return c;

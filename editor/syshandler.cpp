@@ -38,8 +38,11 @@ static void recordsig(int sig) {
     case SIGTSTP:
         gottstp = 1;
         break;
-    case SIGINT:
-        gotint = 1;
+    case SIGINT: // without a screen nobody types at the command line: it ends the run
+        if (batch)
+            gotquit = sig;
+        else
+            gotint = 1;
         break;
     case SIGPIPE:
         gotpipe = 1;
@@ -155,7 +158,7 @@ static void terminate(int sig) {
     const char *where = saveaside();
     reseterm();
     if (where) {
-        ssize_t r = write(STDOUT_FILENO, where, strlen(where));
+        ssize_t r = write(batch ? STDERR_FILENO : STDOUT_FILENO, where, strlen(where));
         (void)r;
     }
     signal(sig, SIG_DFL);

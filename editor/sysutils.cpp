@@ -150,6 +150,10 @@ void update() {
     if (!savebehind(bak)) del = 2;
 }
 
+#ifndef KEL_LISTDIR
+#define KEL_LISTDIR "../libexec/kel"
+#endif
+
 void findlister(char *path, size_t size) {
     char self[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -158,8 +162,12 @@ void findlister(char *path, size_t size) {
         char *slash = strrchr(self, '/');
         if (slash) {
             *slash = '\0';
-            int w = snprintf(path, size, "%s/list", self);
-            if (w > 0 && size_t(w) < size && access(path, X_OK) == 0) return;
+            // Beside kel in the build folder, then where an installation puts it.
+            static const char *const dirs[] = {"", "/" KEL_LISTDIR};
+            for (const char *dir : dirs) {
+                int w = snprintf(path, size, "%s%s/list", self, dir);
+                if (w > 0 && size_t(w) < size && access(path, X_OK) == 0) return;
+            }
         }
     }
     snprintf(path, size, "list"); // through the search path

@@ -11,4 +11,5 @@ void list();       // LIST: hand a line range of a file to the listing program
 
 int movename(const char *from, const char *to);   // rename, copying across file systems; 0 done
 int copyrename(const char *from, const char *to); // copy, then remove the original; 0 done
-void findlister(char *path, size_t size); // the listing program beside the editor, else "list"
+// The listing program beside the editor, else where an installation puts it, else "list".
+void findlister(char *path, size_t size);

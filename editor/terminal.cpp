@@ -17,6 +17,7 @@
 
 char entname[64];
 int termnum = 9;
+int batch = 0;
 struct termios oldintrps, newintrps;
 
 static const char ze_nowrap[] = "\033[?7l"; // automatic wrap off
@@ -55,9 +56,8 @@ termprims termio = ttyprims;
 
 // Refuse to start on a terminal the editor cannot drive, before any screen output.
 static void termfail(const char *fmt) {
-    printf(fmt, entname);
-    fflush(stdout);
-    exit(0);
+    fprintf(stderr, fmt, entname);
+    exit(1);
 }
 
 void stermpars() {
@@ -97,7 +97,30 @@ int setgeometry(int lines, int cols) {
     return depth != olddepth || swidth != oldwidth;
 }
 
+// A size from the environment variable name, or fallback when it holds no positive number.
+static int envsize(const char *name, int fallback) {
+    const char *v = getenv(name);
+    if (v == nullptr || *v < '1' || *v > '9') return fallback;
+    char *end;
+    long n = strtol(v, &end, 10);
+    return (*end == '\0' && n > 0 && n <= 100000) ? int(n) : fallback;
+}
+
+// Without a screen the window is 24 lines by 80 columns unless LINES and COLUMNS say otherwise.
+static int batchsize() { return setgeometry(envsize("LINES", 24), envsize("COLUMNS", 80)); }
+
+static void nomove(int, int) {}
+static void nothing() {}
+static void noput(const char *, int) {}
+
+void batchterm() {
+    batch = 1;
+    termio = termprims{nomove, nothing, nothing, noput, nothing};
+    batchsize();
+}
+
 int getwindsize() {
+    if (batch) return batchsize();
     struct winsize ws = {};
     int lines = 24, cols = 80;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
@@ -111,6 +134,7 @@ int getwindsize() {
 }
 
 void physterm() {
+    if (batch) return;
     if (termnum == 4)
         fputs(ze_nowrap, stdout);
     else
@@ -126,6 +150,7 @@ static void exitrestore() {
 }
 
 void initerm() {
+    if (batch) return;
     if (!attrsaved) { // never capture the working mode as the mode to return to
         if (tcgetattr(STDOUT_FILENO, &oldintrps) != 0) return;
         attrsaved = 1;

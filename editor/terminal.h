@@ -3,8 +3,9 @@
 #pragma once
 #include <termios.h>
 
-extern char entname[64];                    // the value of TERM
-extern int termnum;                         // 4 for "vt100", else 9
+extern char entname[64]; // the value of TERM
+extern int termnum;      // 4 for "vt100", else 9
+extern int batch;        // 1 without a screen: nothing is drawn, messages go to standard error
 extern struct termios oldintrps, newintrps; // attributes found, attributes used
 
 // Bounds of the geometry: a smaller or larger window is drawn as if it had these sizes.
@@ -13,8 +14,9 @@ constexpr int MAXLINES = 300;
 constexpr int MINCOLS = 3; // plus `overlap`, so that a sideways shift moves at least one column
 constexpr int MAXCOLS = 400;
 
-void stermpars();                     // identify the terminal from TERM and set up terminfo
-int getwindsize();                    // geometry from the current size; 1 when it changed
+void stermpars();  // identify the terminal from TERM and set up terminfo
+void batchterm();  // no terminal: nothing drawn, a 24 by 80 window (LINES, COLUMNS override)
+int getwindsize(); // geometry from the current size; 1 when it changed
 int setgeometry(int lines, int cols); // geometry from a given size (clamped); 1 when it changed
 void physterm();                      // enter cursor-addressing mode
 void initerm();                       // the working terminal attributes

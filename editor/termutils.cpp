@@ -3,8 +3,12 @@
 // and the command line. Everything is drawn through the primitives in `termio`.
 #include "termutils.h"
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <unistd.h>
 
 #include "display.h"
 #include "scrout.h"
@@ -12,6 +16,7 @@
 
 int textline = 0, textcol = 0;
 int cmdlen = 0;
+int errorsshown = 0;
 
 constexpr int CMDCOL = 19;    // where typed command text starts
 constexpr int HELPCOL = 6;    // where help-line messages start
@@ -269,7 +274,7 @@ static void helpmsg(const char *text) {
 
 // "$m": a status or message field.
 static void field(char f, const char *text) {
-    if (strchr("Mbefhi", f)) return helpmsg(text);
+    if (strchr("Mbefhis", f)) return helpmsg(text);
     for (const fieldpos &fp : fields) {
         if (fp.letter != f) continue;
         int row = fp.row == CMDROW ? cmdline : fp.row;
@@ -299,8 +304,61 @@ static void labels() {
         writeat(l.row == CMDROW ? cmdline : l.row, l.col, l.text, (int)strlen(l.text));
 }
 
+// Writes all n bytes to standard error. A reader that has gone raises no SIGPIPE (which
+// would end a driver program): the signal is blocked and, if this write raised it, taken.
+static void errwrite(const char *s, size_t n) {
+    sigset_t pipeset, old, before;
+    sigemptyset(&pipeset);
+    sigaddset(&pipeset, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeset, &old);
+    sigpending(&before);
+    int broken = 0;
+    while (n > 0) {
+        ssize_t w = write(STDERR_FILENO, s, n);
+        if (w > 0) {
+            s += w;
+            n -= size_t(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else {
+            broken = w < 0 && errno == EPIPE;
+            break;
+        }
+    }
+    if (broken && !sigismember(&before, SIGPIPE)) {
+        struct timespec now = {0, 0};
+        sigtimedwait(&pipeset, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+void logline(const char *text) {
+    while (*text == ' ')
+        text++;
+    size_t n = strnlen(text, DUMSGLEN);
+    while (n > 0 && text[n - 1] == ' ')
+        n--;
+    if (n == 0) return;
+    char line[DUMSGLEN + 8] = "kel: ";
+    size_t k = 5;
+    for (size_t i = 0; i < n; i++)
+        line[k++] = cellbyte(text[i]);
+    line[k++] = '\n';
+    errwrite(line, k);
+}
+
+// Without a screen only messages leave: errors ("$me", counted) and progress notes ("$mh")
+// become lines on standard error; everything else is for a screen and is dropped.
+static void logcommand(const char *command) {
+    if (command[1] != 'm' || (command[2] != 'e' && command[2] != 'h')) return;
+    if (command[2] == 'e') errorsshown++;
+    logline(command + 3);
+}
+
 void dutransmit(const char *command) {
-    if (!visible || command == nullptr || command[0] == 0) return;
+    if (command == nullptr || command[0] == 0) return;
+    if (batch) return logcommand(command);
+    if (!visible) return;
     const char *a = command + 2;
     switch (command[1]) {
     case 'X':

@@ -14,6 +14,7 @@
 #include "linutils.h"
 #include "ops.h"
 #include "pending.h"
+#include "reformat.h"
 #include "scan.h"
 #include "scrin.h"
 #include "scrout.h"

@@ -1,30 +1,41 @@
 // Start-up: wrong use of the command line is answered before the terminal is
-// touched, with a message between empty lines and status 0.
+// touched, with a message between empty lines on standard error and status 2.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 struct result {
-    std::string out;
+    std::string out, err;
     int status;
 };
 
-// Run kel with the given shell words, standard input closed; its output and status.
+// Run kel with the given shell words, standard input on the null device; what it wrote
+// to standard output and to standard error, and its status.
 result runkel(const std::string &args) {
-    std::string cmd = std::string(KEL_BINARY) + " " + args + " </dev/null";
+    char errname[] = "/tmp/kel-startup-XXXXXX";
+    int fd = mkstemp(errname);
+    if (fd < 0) return {"", "", -1};
+    close(fd);
+    std::string cmd = std::string(KEL_BINARY) + " " + args + " </dev/null 2>" + errname;
     FILE *p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return {"", -1};
+    if (p == nullptr) return {"", "", -1};
     std::string out;
     char buf[512];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0)
         out.append(buf, n);
     int st = pclose(p);
-    return {out, WIFEXITED(st) ? WEXITSTATUS(st) : -1};
+    std::ostringstream err;
+    err << std::ifstream(errname).rdbuf();
+    unlink(errname);
+    return {out, err.str(), WIFEXITED(st) ? WEXITSTATUS(st) : -1};
 }
 
 std::string framed(const std::string &text) { return "\n" + text + "\n\n"; }
@@ -56,7 +67,7 @@ const std::string usage = "To start kel, use one of the following:\n"
                           "(3) For more help, see" +
                           B19 +
                           "\n"
-                          "README.md beside the kel sources.";
+                          "the manual page kel(1), or README.md beside the kel sources.";
 
 TEST(Startup, WrongUseMessages) {
     const std::string longproc(46, 'p'); // "PR" + 46 + CR is one more than fits
@@ -72,7 +83,6 @@ TEST(Startup, WrongUseMessages) {
     struct usecase {
         std::string args, text;
     } cases[] = {
-        {"-h", usage},
         {"a b c", "Too many arguments. Type kel -h for details."},
         {"-p x y z", "Too many arguments. Type kel -h for details."},
         {"-d", "You need to give the name of the driver file. Type kel -h for details."},
@@ -91,8 +101,45 @@ TEST(Startup, WrongUseMessages) {
     };
     for (const auto &c : cases) {
         result r = runkel(c.args);
-        EXPECT_EQ(r.out, framed(c.text)) << "kel " << c.args.substr(0, 60);
-        EXPECT_EQ(r.status, 0) << "kel " << c.args.substr(0, 60);
+        EXPECT_EQ(r.err, framed(c.text)) << "kel " << c.args.substr(0, 60);
+        EXPECT_EQ(r.out, "") << "kel " << c.args.substr(0, 60);
+        EXPECT_EQ(r.status, 2) << "kel " << c.args.substr(0, 60);
+    }
+}
+
+// The conventions of the command line: help and version on standard output with status 0,
+// "--" before a name that starts with "-", anything else that looks like an option refused.
+TEST(Startup, OptionsHelpVersionAndUnknown) {
+    const std::string unknown = " Type kel -h for details.";
+    struct optcase {
+        std::string args, out, err;
+        int status;
+    } cases[] = {
+        {"-h", framed(usage), "", 0},
+        {"--help", framed(usage), "", 0},
+        {"--version", "kel " KEL_VERSION "\n", "", 0},
+        {"--help extra", "", framed("Too many arguments. Type kel -h for details."), 2},
+        {"--version extra", "", framed("Too many arguments. Type kel -h for details."), 2},
+        {"-x", "", framed("Unknown option -x." + unknown), 2},
+        {"-", "", framed("Unknown option -." + unknown), 2},
+        {"---", "", framed("Unknown option ---." + unknown), 2},
+        {"--verbose", "", framed("Unknown option --verbose." + unknown), 2},
+        {"notes.txt -x", "", framed("Unknown option -x." + unknown), 2},
+        {"\"$(printf -- '-\033[2J\351')\"", "", framed("Unknown option -?[2J\351." + unknown), 2},
+        {"-" + std::string(4096, 'z'), "",
+         framed("Unknown option -" + std::string(4096, 'z') + "." + unknown), 2},
+        {"-- -a -b -c", "", framed("Too many arguments. Type kel -h for details."), 2},
+        // Not a terminal on standard input, and nothing to run instead of a user.
+        {"notes.txt", "", "kel: standard input is not a terminal\n", 1},
+        {"-- -notes.txt", "", "kel: standard input is not a terminal\n", 1},
+        {"", "", "kel: standard input is not a terminal\n", 1},
+        {"''", "", "kel: standard input is not a terminal\n", 1},
+    };
+    for (const auto &c : cases) {
+        result r = runkel(c.args);
+        EXPECT_EQ(r.out, c.out) << "kel " << c.args.substr(0, 60);
+        EXPECT_EQ(r.err, c.err) << "kel " << c.args.substr(0, 60);
+        EXPECT_EQ(r.status, c.status) << "kel " << c.args.substr(0, 60);
     }
 }
 

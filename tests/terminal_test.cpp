@@ -64,12 +64,15 @@ void stermparswith(const char *term) {
     exit(7);
 }
 
-TEST(TerminalDeath, UnusableTerminalEndsWithStatusZero) {
+// A terminal kel cannot drive is a failure: status 1 and the reason on standard error.
+TEST(TerminalDeath, UnusableTerminalEndsWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(stermparswith(nullptr), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(stermparswith(""), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(stermparswith("no-such-terminal-kind"), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(stermparswith("dumb"), ::testing::ExitedWithCode(0), ""); // no cursor addressing
+    EXPECT_EXIT(stermparswith(nullptr), ::testing::ExitedWithCode(1), "TERM variable not found");
+    EXPECT_EXIT(stermparswith(""), ::testing::ExitedWithCode(1), "TERM variable not found");
+    EXPECT_EXIT(stermparswith("no-such-terminal-kind"), ::testing::ExitedWithCode(1),
+                "TERM no-such-terminal-kind not found");
+    EXPECT_EXIT(stermparswith("dumb"), ::testing::ExitedWithCode(1),
+                "TERM dumb cannot address the cursor");
     EXPECT_EXIT(stermparswith("xterm"), ::testing::ExitedWithCode(7), "terminal ready");
 }
 

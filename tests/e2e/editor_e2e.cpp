@@ -178,7 +178,7 @@ TEST(EditorStartup, WrongUseIsAnsweredWithoutTouchingTheTerminal) {
         "(2) To use dukel, replace kel by dukel." + B19,
         "",
         "(3) For more help, see" + B19,
-        "README.md beside the kel sources.",
+        "the manual page kel(1), or README.md beside the kel sources.",
     };
     std::string usageText;
     for (size_t i = 0; i < usage.size(); i++)
@@ -187,20 +187,26 @@ TEST(EditorStartup, WrongUseIsAnsweredWithoutTouchingTheTerminal) {
     struct Case {
         std::vector<std::string> args;
         std::string text;
+        int status;
+        std::vector<std::string> env{};
     };
     const Case cases[] = {
-        {{"-h"}, usageText},
-        {{"a", "b", "c"}, "Too many arguments. Type kel -h for details."},
-        {{"-d"}, "You need to give the name of the driver file. Type kel -h for details."},
-        {{"-p"}, "You need to give the name of the procedure file. Type kel -h for details."},
+        {{"-h"}, usageText, 0},
+        {{"a", "b", "c"}, "Too many arguments. Type kel -h for details.", 2},
+        {{"-d"}, "You need to give the name of the driver file. Type kel -h for details.", 2},
+        {{"-p"}, "You need to give the name of the procedure file. Type kel -h for details.", 2},
+        {{"-q"}, "Unknown option -q. Type kel -h for details.", 2},
+        {{"notes.txt"}, "TERM variable not found", 1, {"TERM"}},
+        {{"notes.txt"}, "TERM nosuchterminal not found", 1, {"TERM=nosuchterminal"}},
     };
     for (const Case &c : cases) {
         TempDir dir;
-        PtyScreen s({.args = c.args, .cwd = dir.path()});
+        PtyScreen s({.args = c.args, .cwd = dir.path(), .env = c.env});
         ExitStatus st = s.finish();
-        EXPECT_TRUE(st.exitedWith(0)) << c.args[0] << ": " << st;
+        EXPECT_TRUE(st.exitedWith(c.status)) << c.args[0] << ": " << st;
         // The terminal turns each line end into return and line feed.
-        EXPECT_EQ(s.output(), "\r\n" + c.text + "\r\n\r\n") << c.args[0];
+        std::string tail = c.status == 1 ? "\r\n" : "\r\n\r\n";
+        EXPECT_EQ(s.output(), "\r\n" + c.text + tail) << c.args[0];
         EXPECT_EQ(termiosDiff(s.startModes(), s.exitModes()), "") << c.args[0];
     }
 }
@@ -517,7 +523,9 @@ TEST(EditorEnd, EndOfInputEndsWithTheTerminalRestored) {
     };
     for (const Case &c : cases) {
         TempDir dir;
-        std::string script = std::string("printf '") + c.keys + "' | exec " + KEL_BINARY;
+        dir.write("empty.proc", "");
+        std::string script =
+            std::string("printf '") + c.keys + "' | exec " + KEL_BINARY + " -p empty.proc";
         PtyScreen s({.program = "/bin/sh", .args = {"-c", script}, .cwd = dir.path()});
         ExitStatus st = s.finish();
         EXPECT_TRUE(st.exitedWith(0)) << c.what << ": " << st << "\n" << s.text();
@@ -529,7 +537,8 @@ TEST(EditorEnd, EndOfInputEndsWithTheTerminalRestored) {
 // Nobody is left to answer GOODBYE's warnings: edited corefiles are written aside.
 TEST(EditorEnd, EndOfInputWritesEditedCorefilesAside) {
     TempDir dir;
-    std::string script = std::string("printf '\\rhello' | exec ") + KEL_BINARY;
+    dir.write("empty.proc", "");
+    std::string script = std::string("printf '\\rhello' | exec ") + KEL_BINARY + " -p empty.proc";
     PtyScreen s({.program = "/bin/sh", .args = {"-c", script}, .cwd = dir.path()});
     ExitStatus st = s.finish();
     EXPECT_TRUE(st.exitedWith(0)) << st << "\n" << s.text();

@@ -1,0 +1,74 @@
+#!/bin/sh
+# Whole-process time of two batch runs over a 3.5 MB text, without a terminal for anyone:
+#   copy    kel -p (FETCH, SAVE, GOODBYE)     vim -es (:w copy)       sed -n 'w copy'
+#   change  kel -p (FETCH, CHANGE the|THE,    vim -es (:%s/the/THE/g, sed -i s/the/THE/g
+#           OVERWRITE, GOODBYE)               :wq)
+# Each run is repeated and the fastest time kept; the results must be identical.
+#
+# Usage: bench/batch_bench.sh [path of the kel program] [repeats] (default build/kel, 3)
+set -eu
+
+KEL=$(realpath "${1:-build/kel}")
+REPEATS=${2:-3}
+command -v vim >/dev/null || { echo "vim is needed (apt-get install vim)" >&2; exit 1; }
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT INT TERM
+cd "$WORK"
+
+# A fixed English-like text of about 3.5 MB, lines of at most 72 characters.
+python3 - <<'PY'
+words = ["the", "cat", "sat", "on", "mat", "and", "then", "there", "was", "a", "dog",
+         "in", "other", "house", "of", "their", "garden", "where", "weather", "is", "fine."]
+seed, total, line, out = 12345, 0, "", []
+while total < 3500000:
+    seed = (seed * 1103515245 + 12345) & 0xFFFFFFFF
+    w = words[(seed >> 16) % len(words)]
+    if len(line) + 1 + len(w) > 72:
+        out.append(line)
+        total += len(line) + 1
+        line = ""
+    line = line + " " + w if line else w
+open("text.txt", "w").write("\n".join(out) + "\n")
+PY
+printf 'FEtext.txt\nSAcopy.txt\nGO\n' >copy.proc
+printf 'FEkel.txt\nCHthe|THE\nOVkel.txt\nGO\n' >change.proc
+
+# The fastest wall-clock seconds of REPEATS runs of a command; `prepare` runs before each.
+best() {
+    prepare=$1
+    shift
+    b=
+    i=0
+    while [ "$i" -lt "$REPEATS" ]; do
+        sh -c "$prepare"
+        start=$(date +%s.%N)
+        "$@" </dev/null >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+        end=$(date +%s.%N)
+        t=$(echo "$end - $start" | bc -l)
+        if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; fi
+        i=$((i + 1))
+    done
+    echo "$b"
+}
+
+# copy: the file read into the editor and written out unchanged.
+c_kel=$(best 'rm -f copy.txt' "$KEL" -p copy.proc)
+cp copy.txt kel-copy.txt
+c_vim=$(best 'rm -f copy.txt' vim -es -i NONE -c 'w copy.txt' -c 'q' text.txt)
+cp copy.txt vim-copy.txt
+c_sed=$(best 'rm -f copy.txt' sed -n 'w copy.txt' text.txt)
+cmp -s kel-copy.txt text.txt && cmp -s vim-copy.txt text.txt && cmp -s copy.txt text.txt ||
+    { echo "the copies differ" >&2; exit 1; }
+
+# change: every "the" into "THE", written back over the file.
+h_kel=$(best 'cp text.txt kel.txt' "$KEL" -p change.proc)
+h_vim=$(best 'cp text.txt vim.txt' vim -es -i NONE -c '%s/the/THE/g' -c 'wq' vim.txt)
+h_sed=$(best 'cp text.txt sed.txt' sed -i 's/the/THE/g' sed.txt)
+cmp -s kel.txt sed.txt && cmp -s vim.txt sed.txt || { echo "the changes differ" >&2; exit 1; }
+
+ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
+printf '%-7s %9s %9s %9s %8s %8s\n' run kel vim sed kel/vim kel/sed
+printf '%-7s %8.3fs %8.3fs %8.3fs %8s %8s\n' copy "$c_kel" "$c_vim" "$c_sed" \
+    "$(ratio "$c_kel" "$c_vim")" "$(ratio "$c_kel" "$c_sed")"
+printf '%-7s %8.3fs %8.3fs %8.3fs %8s %8s\n' change "$h_kel" "$h_vim" "$h_sed" \
+    "$(ratio "$h_kel" "$h_vim")" "$(ratio "$h_kel" "$h_sed")"
