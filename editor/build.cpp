@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstring>
 #include <string>
-#include <vector>
 #include "corutils.h"
 #include "display.h"
 #include "globals.h"
@@ -17,6 +16,7 @@
 #include "cursors.h"
 #include "getparam.h"
 #include "stars.h"
+#include "reformat.h"
 
 constexpr int MAXNEWLINES = 1000000; // most lines one many-new-lines key adds
 
@@ -138,84 +138,25 @@ static bool typeone() {
 
 void bldtxt() { typeone(); }
 
-// The current line's words refilled between the margins, as reformat fills a
-// paragraph of one line without hyphenation or justification.
-static std::vector<std::string> refill(const unsigned char *t, int len) {
-    std::vector<std::string> out;
-    int i = 0;
-    while (i < len && t[i] == ' ')
-        i++;
-    std::string line(size_t(i), ' ');
-    size_t indent = size_t(std::max(lmargin - 1, 0));
-    bool empty = true; // no word on the line yet
-    while (i < len) {
-        int j = i;
-        while (j < len && t[j] != ' ')
-            j++;
-        int64_t size = j - i;
-        int64_t room = int64_t(rmargin) - int64_t(line.size()) - (empty ? 0 : 1);
-        if (size > room && !empty) { // the word waits for the next line
-            out.push_back(line);
-            line.assign(indent, ' ');
-            empty = true;
-            continue;
-        }
-        if (!empty) line += ' ';
-        line.append(reinterpret_cast<const char *>(t + i), size_t(size));
-        empty = false;
-        if (size > room) { // a word wider than an empty line overflows it and closes it
-            out.push_back(line);
-            line.assign(indent, ' ');
-            empty = true;
-        }
-        i = j;
-        while (i < len && t[i] == ' ')
-            i++;
-    }
-    if (!empty) out.push_back(line);
-    return out;
-}
-
-// Number of leading blanks of a text.
-static size_t indent(const std::string &text) {
-    size_t n = text.find_first_not_of(' ');
-    return n == std::string::npos ? text.size() : n;
-}
-
-// Puts the refilled lines in place: the first one over the current line (never
-// longer than it), each later one on a new line below; the last one stays current.
-static void placelines(const std::vector<std::string> &lines) {
-    COREFILE &c = cc();
-    LINE *l = c.lnptr;
-    unsigned char *t = textbase + l->index;
-    size_t keep = lines[0].size(); // never longer than the old line
-    memcpy(t, lines[0].data(), keep);
-    memset(t + keep, FREEBYTE, size_t(l->length) - keep);
-    c.charcount -= l->length - int32_t(keep);
-    l->length = int32_t(keep);
-    bool newline = true;
-    for (size_t k = 1; k < lines.size(); k++) {
-        newline = newline && alloclnok(K_EMPTY, 0);
-        // Without a header for a new line the words stay on the line they were on.
-        const std::string &text = newline ? lines[k] : " " + lines[k].substr(indent(lines[k]));
-        for (char ch : text)
-            cadd(static_cast<unsigned char>(ch));
-    }
-}
-
-// Automatic wrapping: refills the current line between the margins, leaving the
-// cursor on the last byte of its last piece and the window showing it.
+// Automatic wrapping: the current line alone is reformatted (an empty line put after it
+// for the time ends the paragraph there), leaving the cursor on the last byte of its
+// last piece and the window showing it.
 void autowrap() {
     COREFILE &c = cc();
-    LINE *l = c.lnptr;
-    std::vector<std::string> lines = refill(textbase + l->index, l->length);
-    if (lines.empty()) return;
-    int64_t added = 0;
-    for (size_t k = 1; k < lines.size(); k++)
-        added += int64_t(lines[k].size());
-    if (avail + added > ARENASIZE) return; // no room: the line stays as it is
-    placelines(lines);
-    c.curcol = c.lnptr->length;
+    LINE *line = c.lnptr;
+    int col = c.curcol;
+    if (!alloclnok(K_EMPTY, 0)) return; // no header: the line stays as it is
+    LINE *temp = c.lnptr;
+    c.lnptr = line;
+    c.curcol = 1;
+    int done = refill(1);
+    c.lnptr = temp->up;
+    c.curcol = done ? c.lnptr->length : col;
+    temp->up->down = temp->down;
+    temp->down->up = temp->up;
+    freehdr(temp);
+    c.lncount--;
+    if (!done) diserr(REFORMATROOM);
     c.curline = distance(c.header, c.lnptr); // the typing rows do not recount the line
     if (windowtop + distance(c.disln, c.lnptr) > windowend) c.disln = c.lnptr;
     redisplay = RD_ALL;
@@ -306,16 +247,16 @@ void addnulines(int num) {
 
 void manynulines() { addnulines(gnum()); }
 
-// Retype count bytes that start at from in the arena into the current line,
-// freeing each byte only after it has been read.
+// Retype count bytes that start at from in the arena into the current line.
+// The bytes are taken out first: typing may wrap, and a wrap may run a collection.
 static void retype(int64_t from, int count) {
     COREFILE &c = cc();
     dtstate = 0; // moved bytes are text, not a number being entered
-    for (int k = 0; k < count; k++) {
-        unsigned char ch = textbase[from + k];
-        textbase[from + k] = FREEBYTE;
-        c.charcount--;
-        holdch = char(ch);
+    std::string moved(reinterpret_cast<const char *>(textbase + from), size_t(count));
+    memset(textbase + from, FREEBYTE, size_t(count));
+    c.charcount -= count;
+    for (char ch : moved) {
+        holdch = ch;
         typeone();
     }
 }

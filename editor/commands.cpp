@@ -9,6 +9,7 @@
 #include "ops.h"
 #include "compute.h"
 #include "pending.h"
+#include "reformat.h"
 #include "scrin.h"
 #include "scrout.h"
 #include "sort.h"

@@ -6,6 +6,7 @@
 #include "cursors.h"
 #include "getparam.h"
 #include "stars.h"
+#include "cstars.h"
 #include <cstring>
 
 unsigned char textbase[ARENASIZE];
@@ -43,6 +44,7 @@ void initcore() {
 void initfile() {
     COREFILE &f = cc();
     clrstars();
+    clrcstars();
     f.header->up = f.header->down = f.header;
     f.lnptr = f.header;
     f.curcol = 1;

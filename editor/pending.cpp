@@ -9,30 +9,6 @@
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #define PENDING __attribute__((weak))
 
-PENDING void makecstars() {}
-PENDING void deleterect() {}
-PENDING void insertrect() {}
-PENDING void copyrect() {}
-PENDING void insertcols() {}
-PENDING void overwrect() {}
-PENDING void cpclrrect() {}
-PENDING void cpclrovrect() {}
-PENDING void clearallstars() {}
-PENDING void marleft() {}
-PENDING void maright() {}
-PENDING void flushleft() {}
-PENDING void flushright() {}
-PENDING void fcenter() {}
-PENDING void falign() {}
-PENDING void ldenter() {}
-PENDING void ldexit() {}
-PENDING void lddelin() {}
-PENDING void lddelout() {}
-PENDING void ldleft() {}
-PENDING void ldright() {}
-PENDING void ldup() {}
-PENDING void lddown() {}
-PENDING void reformat() {}
 PENDING void bldrec() {}
 PENDING void rubrec() {}
 PENDING void recrec() {}
@@ -77,7 +53,6 @@ PENDING void disgraph() {}
 PENDING void dismath() {}
 PENDING void recordcursor() {}
 PENDING int writetemplate(int wron) { return 0; }
-PENDING int hyphlevel = 0, jmode = 0;
 PENDING void setspecs() { cmdunavail(); }
 PENDING void view() { cmdunavail(); }
 PENDING void vreadmorph() { cmdunavail(); }

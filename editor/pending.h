@@ -20,10 +20,6 @@ extern int mrglen;         // its length
 extern int64_t mrgavail;   // end of the merged text
 void merge();              // merge mrgptr with the current record's fields at the top of the arena
 
-// reformat
-extern int hyphlevel; // degree of hyphenation 0 to 3
-extern int jmode;     // 1 right justification
-
 // views
 void view();
 

@@ -11,6 +11,7 @@
 #include "globals.h"
 #include "keyfeed.h"
 #include "pending.h"
+#include "reformat.h"
 #include "prcmnd.h"
 #include "sys_linux.h"
 #include "scrin.h"
