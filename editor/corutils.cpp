@@ -7,7 +7,9 @@
 #include "getparam.h"
 #include "stars.h"
 #include "cstars.h"
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 unsigned char textbase[ARENASIZE];
 int64_t avail = 0;
@@ -18,6 +20,8 @@ LINE firstphys = {};
 LINE *lastphys = &firstphys;
 COREFILE core[NCORE];
 int corenum = 1;
+char corepath[NCORE][PATHLEN];
+LOSTMARK lostmark[NCORE];
 
 // The list heads of the 20 corefiles: never freed, never on the physical chain.
 static LINE listheads[NCORE];
@@ -52,6 +56,8 @@ void initfile() {
     f.lncount = 0;
     f.charcount = 0;
     f.filname[0] = '\0';
+    corepath[corenum][0] = '\0';
+    lostmark[corenum] = LOSTMARK{};
     f.edited = 0;
     f.curflag = 1;
 }
@@ -110,4 +116,16 @@ void nmeset() {
     size_t n = strnlen(curfile, NAMELEN);
     memcpy(dst, curfile, n);
     dst[n] = '\0';
+    keeppath(dst);
 }
+
+void keeppath(const char *name) {
+    char *path = corepath[corenum];
+    char cwd[PATHLEN];
+    int n = name[0] == '/' || !getcwd(cwd, sizeof cwd)
+                ? snprintf(path, PATHLEN, "%s", name)
+                : snprintf(path, PATHLEN, "%s/%s", cwd, name);
+    if (n < 0 || n >= PATHLEN || !name[0]) path[0] = '\0';
+}
+
+const char *filepath() { return corepath[corenum][0] ? corepath[corenum] : cc().filname; }

@@ -6,6 +6,7 @@
 // Byte 0xFF marks a free arena byte and never occurs in the text of a line.
 #pragma once
 #include <cstdint>
+#include <sys/types.h>
 
 // Line kinds (LINE::object).
 enum : int32_t {
@@ -23,6 +24,7 @@ constexpr int64_t ARENASIZE = 4000000; // bytes in the arena
 constexpr int64_t HIADDR = 3999000;    // fill threshold, 1,000 bytes below the end
 constexpr int NCORE = 20;              // number of corefiles
 constexpr int NAMELEN = 48;            // longest file name a corefile keeps
+constexpr int PATHLEN = 4096;          // longest path kept for a corefile's file
 constexpr unsigned char FREEBYTE = 0xFF;
 constexpr unsigned char SUBBYTE = '?'; // stored in place of a byte 255 offered as text
 
@@ -65,13 +67,30 @@ extern LINE firstphys;                    // head of the physical chain
 extern LINE *lastphys;                    // last header of the chain
 extern COREFILE core[NCORE];              // the corefiles
 extern int corenum;                       // number of the current corefile
+// Where each corefile's file is: its name made absolute when the corefile was named, so
+// that a change of working folder never changes which file it is; "" when unknown.
+extern char corepath[NCORE][PATHLEN];
+
+// Bytes a corefile's reads lost or replaced: the reason (0 none; the readers give the
+// codes) and the files whose text it does not hold whole; beyond LOSTFILES of them
+// every file counts. Emptying the corefile clears it.
+constexpr int LOSTFILES = 4;
+struct LOSTMARK {
+    int why;
+    int count;
+    dev_t dev[LOSTFILES];
+    ino_t ino[LOSTFILES];
+};
+extern LOSTMARK lostmark[NCORE];
 
 // The current corefile.
 inline COREFILE &cc() { return core[corenum]; }
 
-void initcore();   // set up the arena and the 20 corefiles at start
-void initfile();   // make the current corefile empty (frees nothing)
-void removefile(); // kill every line of the current corefile
-void clrfile();    // CLEAR: empty the corefile and leave one empty line
-void detrfile();   // trim trailing blanks on every line
-void nmeset();     // NAME: take `curfile` as the corefile's file name
+void initcore();                 // set up the arena and the 20 corefiles at start
+void initfile();                 // make the current corefile empty (frees nothing)
+void removefile();               // kill every line of the current corefile
+void clrfile();                  // CLEAR: empty the corefile and leave one empty line
+void detrfile();                 // trim trailing blanks on every line
+void nmeset();                   // NAME: take `curfile` as the corefile's file name
+void keeppath(const char *name); // name, made absolute, becomes the corefile's path
+const char *filepath();          // the current corefile's file: its path, else its name

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@
 #include "pending.h"
 #include "scan.h"
 #include "scrout.h"
+#include "sys_linux.h"
+#include "syshandler.h"
 #include "tabs.h"
 
 FILE *fptr = nullptr;
@@ -33,15 +36,17 @@ struct stat fstat_buf;
 int f_mode = 0;
 int (*recordcheck)(int first) = recchk;
 
-constexpr int LASTLINE = 200000; // the last line when a range gives none
+constexpr int LASTLINE = 200000; // the default last line: to the end of the file or corefile
 constexpr size_t IOBUF = 1 << 16;
 
-static int32_t linelen;           // length of the line gline stored last
-static int lineread;              // 1 when gline read a line to keep (possibly without a line feed)
-static int replaced;              // bytes 255 replaced during the current read
-static LINE *chainbefore;         // the chain's last header before the line just stored
-static char created[NAMELEN + 1]; // the file faw has just created, empty
-static long linesput;             // lines the last pfile wrote
+static int32_t linelen;       // length of the line gline stored last
+static int lineread;          // 1 when gline read a line to keep (possibly without a line feed)
+static int replaced;          // bytes 255 replaced during the current read
+static LINE *chainbefore;     // the chain's last header before the line just stored
+static char created[PATHLEN]; // the file faw has just created, empty
+static long linesput;         // lines the last pfile wrote
+
+int (*askperson)(const char *question) = nullptr;
 
 // ---- File checks ----------------------------------------------------------------
 
@@ -58,8 +63,10 @@ static void refuse(const char *msg) {
     del = 2;
 }
 
+const char *target(const char *name) { return strcmp(name, cc().filname) == 0 ? filepath() : name; }
+
 int openread() {
-    int fd = open(curfile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open(target(curfile), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
@@ -82,7 +89,7 @@ void fprs() {
 // Opened for writing without truncating or creating: the test changes nothing.
 void fpw() {
     if (emptyname()) return;
-    int fd = open(curfile, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open(target(curfile), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return refuse("File not found (or no write permission)");
     close(fd);
 }
@@ -90,10 +97,11 @@ void fpw() {
 void faw() {
     created[0] = '\0';
     if (emptyname()) return;
-    int fd = open(curfile, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const char *path = target(curfile);
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return refuse("File already exists (or no write permission)");
     close(fd);
-    memcpy(created, curfile, sizeof created);
+    snprintf(created, sizeof created, "%s", path);
 }
 
 int getfstat() {
@@ -185,12 +193,13 @@ int64_t gline() {
         if (!store(n, c)) break;
         n++;
     }
+    if (ioerr == 1) n = std::clamp<int64_t>(hiaddr - avail, 0, n); // keep what fits
     while (n > 0 && textbase[avail + n - 1] == ' ')
         n--;
     n = takemarker(n);
     if (n > 0 && linetype == K_EMPTY) linetype = K_TEXT;
     linelen = int32_t(n);
-    lineread = ioerr == 0 || (ioerr == 2 && any);
+    lineread = ioerr == 0 || (ioerr == 2 && any) || (ioerr == 1 && n > 0);
     return avail + n;
 }
 
@@ -236,20 +245,68 @@ static void storeline(int checking, int &firstrec) {
     if (!keep) dropline();
 }
 
-void gfile() {
-    int first = param[2], last = param[3];
-    if (first == 0 && last == 0) {
-        first = 1;
-        last = LASTLINE;
+// The read of a transfer: the descriptor stays non-blocking and a wait for bytes is
+// a poll together with the signals' wake-up pipe, so that SIGTERM or SIGHUP ends even
+// a read that would wait for ever (a FIFO whose writer stays silent).
+static ssize_t waitread(void *cookie, char *buf, size_t size) {
+    int fd = int(intptr_t(cookie));
+    for (;;) {
+        ssize_t n = read(fd, buf, size);
+        if (n >= 0) return n;
+        if (errno != EAGAIN && errno != EINTR) return -1;
+        struct pollfd fds[2] = {{fd, POLLIN, 0}, {sigwakefd(), POLLIN, 0}};
+        int nfds = fds[1].fd >= 0 ? 2 : 1;
+        if (errno == EAGAIN && poll(fds, nfds, -1) < 0 && errno != EINTR) return -1;
+        takequit();
     }
+}
+
+static int closeread(void *cookie) { return close(int(intptr_t(cookie))); }
+
+FILE *openstream(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    cookie_io_functions_t io = {waitread, nullptr, nullptr, closeread};
+    FILE *f = fopencookie(reinterpret_cast<void *>(intptr_t(fd)), "r", io);
+    if (!f) close(fd);
+    return f;
+}
+
+int refusedevice() {
+    struct stat st;
+    if (!curfile[0] || stat(target(curfile), &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
+    refuse(" Not read: a device, not a file ");
+    return 1;
+}
+
+// The first and last line of a transfer: none given, or the default last line, is
+// everything to the end.
+static void linerange(int &first, int &last) {
+    first = param[2];
+    last = param[3];
+    if (first == 0 && last == 0) first = 1;
+    if (last == 0 || last == LASTLINE) last = INT_MAX;
+}
+
+static dev_t readdev; // the file of the last read
+static ino_t readino;
+
+void gfile() {
+    int first, last;
+    linerange(first, last);
     int checking = recboolcheck[0] != '\0';
     int firstrec = 1;
     ioerr = 0;
     replaced = 0;
+    readdev = 0;
+    readino = 0;
     int fd = openread();
-    fptr = fd >= 0 ? fdopen(fd, "r") : nullptr;
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0) {
+        readdev = st.st_dev;
+        readino = st.st_ino;
+    }
+    fptr = fd >= 0 ? openstream(fd) : nullptr;
     if (!fptr) {
-        if (fd >= 0) close(fd);
         diserr("File not found (or no read permission)");
         ioerr = 2;
         return;
@@ -271,20 +328,42 @@ void gfile() {
     fptr = nullptr;
 }
 
+// The current corefile no longer holds the whole text of the file just read.
+static void marklost(int why) {
+    LOSTMARK &m = lostmark[corenum];
+    if (m.why != LOST_CUT) m.why = why;
+    for (int k = 0; k < std::min(m.count, LOSTFILES); k++)
+        if (m.dev[k] == readdev && m.ino[k] == readino) return;
+    if (m.count < LOSTFILES) {
+        m.dev[m.count] = readdev;
+        m.ino[m.count] = readino;
+    }
+    if (m.count <= LOSTFILES) m.count++;
+}
+
 void getfile() {
     gfile();
-    if (ioerr == 1)
+    if (ioerr == 1) {
+        marklost(LOST_CUT);
         diserr(" File Truncated ");
-    else if (ioerr == 3)
+    } else if (ioerr == 3) {
         diserr(" Bad Picture Encountered ");
-    else if (replaced)
+    } else if (replaced) {
+        marklost(LOST_255);
         diserr(" Byte 255 Replaced ");
+    }
 }
 
 void fetchfile() {
+    if (refusedevice()) return;
     COREFILE &f = cc();
+    char oldname[NAMELEN + 1], oldpath[PATHLEN];
+    memcpy(oldname, f.filname, sizeof oldname);
+    memcpy(oldpath, corepath[corenum], sizeof oldpath);
     removefile();
     initfile();
+    memcpy(f.filname, oldname, sizeof oldname); // "*" still names the file read before
+    memcpy(corepath[corenum], oldpath, sizeof oldpath);
     garbage();
     getfile();
     if (f.lncount == 0) {
@@ -292,11 +371,13 @@ void fetchfile() {
         if (f.lnptr != f.header) makeobject();
     }
     nmeset();
+    if (strcmp(oldname, f.filname) == 0) memcpy(corepath[corenum], oldpath, sizeof oldpath);
     wrwholescreen();
 }
 
 // Read the file after lnptr, leaving the cursor's line where it was.
 static void readafter(LINE *after) {
+    if (refusedevice()) return;
     COREFILE &f = cc();
     LINE *keep = f.lnptr;
     garbage();
@@ -344,11 +425,8 @@ void pline() {
 }
 
 void pfile() {
-    int first = param[2], last = param[3];
-    if (first == 0 && last == 0) {
-        first = 1;
-        last = LASTLINE;
-    }
+    int first, last;
+    linerange(first, last);
     ioerr = 0;
     linesput = 0;
     detrfile();
@@ -386,35 +464,70 @@ static int writelines(int fd) {
     return ok;
 }
 
-// Copy the file at path to fd; 1 on success.
-static int copyinto(const char *path, int fd) {
-    int in = open(path, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return 0;
-    static char buf[IOBUF];
-    ssize_t got;
-    int ok = 1;
-    while (ok && (got = read(in, buf, sizeof buf)) != 0) {
-        if (got < 0) {
-            ok = errno == EINTR;
-            continue;
-        }
-        for (ssize_t done = 0; ok && done < got;) {
-            ssize_t w = write(fd, buf + done, size_t(got - done));
-            if (w > 0)
-                done += w;
-            else if (w == 0 || errno != EINTR)
-                ok = 0;
+// All size bytes of fd into a new buffer; null when they cannot all be had.
+static unsigned char *readall(int fd, size_t size) {
+    auto *b = static_cast<unsigned char *>(malloc(size ? size : 1));
+    for (size_t got = 0; b && got < size;) {
+        ssize_t n = pread(fd, b + got, size - got, off_t(got));
+        if (n > 0) {
+            got += size_t(n);
+        } else if (n == 0 || errno != EINTR) {
+            free(b);
+            b = nullptr;
         }
     }
-    close(in);
+    return b;
+}
+
+// The first n bytes of b back at the start of fd.
+static void putback(int fd, const unsigned char *b, size_t n) {
+    for (size_t done = 0; done < n;) {
+        ssize_t w = pwrite(fd, b + done, n - done, off_t(done));
+        if (w > 0)
+            done += size_t(w);
+        else if (w == 0 || errno != EINTR)
+            return;
+    }
+}
+
+// Write into the regular file itself in a way that can be undone, where it cannot be
+// replaced: its bytes are kept, the new text goes over them from the start (after them
+// when appending), and the file is cut to the new length only once all of it is
+// written. On any failure the bytes written over are put back and the old length
+// restored. Owner, links and mode stay those of the file.
+static int writeundoable(const char *path, int how) {
+    int fd = open(path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0) return 0;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    unsigned char *old = nullptr;
+    int ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    size_t oldlen = ok ? size_t(st.st_size) : 0;
+    if (ok && how == W_REPLACE) ok = (old = readall(fd, oldlen)) != nullptr;
+    off_t start = how == W_APPEND ? off_t(oldlen) : 0;
+    int copy = ok && lseek(fd, start, SEEK_SET) == start ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    ok = copy >= 0 && writelines(copy); // the copy shares the file offset
+    off_t end = lseek(fd, 0, SEEK_CUR);
+    if (ok && how == W_REPLACE) ok = ftruncate(fd, end) == 0 && fsync(fd) == 0;
+    if (!ok && (old || how == W_APPEND)) {
+        size_t over = end < 0 ? oldlen : std::min(oldlen, size_t(end));
+        if (old) putback(fd, old, over);
+        if (end < 0 || size_t(end) != oldlen) {
+            int r = ftruncate(fd, off_t(oldlen));
+            (void)r;
+        }
+        fsync(fd);
+    }
+    free(old);
+    close(fd);
+    if (!ok) ioerr = 1;
     return ok;
 }
 
-// Write straight into the file: for devices, FIFOs, and folders where no temporary
-// file can be made.
+// Write straight into a device or FIFO, or into a new file no temporary can precede.
 static int writeinplace(const char *path, int how) {
-    int flags =
-        O_WRONLY | O_NONBLOCK | O_CLOEXEC | (how == W_APPEND ? O_APPEND : O_TRUNC | O_CREAT);
+    int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                (how == W_APPEND ? O_APPEND : O_TRUNC | O_CREAT);
     int fd = open(path, flags, 0666);
     if (fd < 0) return 0;
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -430,36 +543,74 @@ static bool tempname(const char *path, char *temp, size_t size) {
     return n > 0 && size_t(n) < size;
 }
 
-// Write the line range of the current corefile to the file `name`: a temporary file
-// in the same folder takes the text (after the old text when appending) and then
-// replaces the file, keeping its mode and owner. 1 on success; the file is unchanged
-// otherwise.
+// Write the line range of the current corefile to the file `name`, following links.
+// A new text replaces the file through a temporary file in the same folder, with the
+// file's mode and owner. Where that cannot keep the file as it was (no temporary file
+// possible, the rename refused as in a sticky folder, several hard links, an owner
+// that cannot be given) and when appending, the file is written undoably in place.
+// 1 on success; the file is unchanged otherwise.
 static int writeto(const char *name, int how) {
-    char target[PATH_MAX];
-    if (!realpath(name, target) && snprintf(target, sizeof target, "%s", name) >= PATH_MAX)
-        return 0;
+    char path[PATH_MAX];
+    if (!realpath(name, path) && snprintf(path, sizeof path, "%s", name) >= PATH_MAX) return 0;
     struct stat st;
-    int exists = stat(target, &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return writeinplace(target, how);
+    int exists = stat(path, &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return writeinplace(path, how);
+    if (exists && (how == W_APPEND || st.st_nlink > 1)) return writeundoable(path, how);
     char temp[PATH_MAX + 16];
-    int fd = tempname(target, temp, sizeof temp) ? mkostemp(temp, O_CLOEXEC) : -1;
-    if (fd < 0) return writeinplace(target, how);
+    int fd = tempname(path, temp, sizeof temp) ? mkostemp(temp, O_CLOEXEC) : -1;
+    if (fd < 0) return exists ? writeundoable(path, how) : writeinplace(path, how);
     mode_t mask = umask(0);
     umask(mask);
-    mode_t mode = exists ? st.st_mode & 07777 : 0666 & ~mask;
-    int ok = fchmod(fd, mode) == 0;
-    if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
-        // another owner cannot always be kept: the copy stays ours
-    }
-    if (ok && how == W_APPEND && exists) ok = copyinto(target, fd);
-    if (ok)
-        ok = writelines(fd);
-    else
-        close(fd);
-    if (ok) ok = rename(temp, target) == 0;
-    if (!ok) unlink(temp);
-    return ok;
+    int kept = fchmod(fd, exists ? st.st_mode & 07777 : 0666 & ~mask) == 0 &&
+               (!exists || fchown(fd, st.st_uid, st.st_gid) == 0);
+    int ok = kept && writelines(fd);
+    if (!kept) close(fd);
+    if (ok && rename(temp, path) == 0) return 1;
+    unlink(temp);
+    if (exists && (!kept || ok)) return writeundoable(path, how); // kept nothing, or refused
+    return 0;
 }
+
+// The file at path holds bytes its corefile lost when reading it, or replaced there.
+static int lostat(const LOSTMARK &m, const struct stat &st) {
+    for (int k = 0; k < std::min(m.count, LOSTFILES); k++)
+        if (m.dev[k] == st.st_dev && m.ino[k] == st.st_ino) return k;
+    return m.count > LOSTFILES ? LOSTFILES : -1;
+}
+
+// A question on the help line answered at the terminal: 1 only for "y" typed there.
+static int confirm(const char *question) {
+    progress(question);
+    int c = personkey();
+    clearhelp();
+    return c == 'y' || c == 'Y';
+}
+
+constexpr const char *lossquestion[3] = {
+    "",
+    " File Truncated when read: overwrite it anyway? (y/n) ",
+    " Byte 255 Replaced when read: overwrite it anyway? (y/n) ",
+};
+
+int mayoverwrite(const char *path) {
+    LOSTMARK &m = lostmark[corenum];
+    struct stat st;
+    if (!m.why || stat(path, &st) != 0) return 1;
+    int k = lostat(m, st);
+    if (k < 0) return 1;
+    if (!(askperson ? askperson : confirm)(lossquestion[m.why])) {
+        progress(" Not overwritten ");
+        return 0;
+    }
+    if (k < LOSTFILES) { // the file will hold the corefile's text: no longer marked
+        std::copy(m.dev + k + 1, m.dev + LOSTFILES, m.dev + k);
+        std::copy(m.ino + k + 1, m.ino + LOSTFILES, m.ino + k);
+        if (--m.count == 0) m.why = 0;
+    }
+    return 1;
+}
+
+int lostbytes() { return lostmark[corenum].why; }
 
 // Report the end of a write: " Write Failed " and a failed command, or the corefile
 // clean when asked and a note of what was written.
@@ -478,37 +629,97 @@ static void wrote(int ok, int clean) {
 }
 
 void savefile() {
-    int ok = writeto(curfile, W_REPLACE);
+    const char *path = target(curfile);
+    int ok = writeto(path, W_REPLACE);
     struct stat st;
-    if (!ok && strcmp(created, curfile) == 0 && stat(curfile, &st) == 0 && st.st_size == 0)
-        unlink(curfile); // the empty file faw made for this save
+    if (!ok && strcmp(created, path) == 0 && stat(path, &st) == 0 && st.st_size == 0)
+        unlink(path); // the empty file faw made for this save
     created[0] = '\0';
     wrote(ok, 1);
 }
 
-void putfile() { wrote(writeto(curfile, W_REPLACE), 1); }
+void putfile() { wrote(writeto(target(curfile), W_REPLACE), 1); }
 
 void ovrwritefile() {
     if (strcmp(curfile, cc().filname) != 0 && diserr(" Check name, not file fetched ") == 2) return;
+    if (!mayoverwrite(target(curfile))) {
+        del = 2;
+        return;
+    }
     putfile();
 }
 
-void join() { wrote(writeto(curfile, W_APPEND), 0); }
+void join() { wrote(writeto(target(curfile), W_APPEND), 0); }
 
 // ---- Writing aside at a fatal signal ------------------------------------------------
 
-constexpr size_t ASIDELEN = 2048;
+constexpr size_t ASIDELEN = 4096;
 static char asidemsg[ASIDELEN];
+constexpr int ASIDETRIES = 100; // name.save, name.save.1, ... name.save.99 in each folder
+
+// A copy of the current corefile under a name no file has, "base.save" or
+// "base.save.N" in folder (with its "/", or "" for the working folder); never through
+// an existing name or link. 1 when written, its name in out; a failed copy is removed.
+static int copyinto(const char *folder, const char *base, char *out, size_t size) {
+    for (int k = 0; k < ASIDETRIES; k++) {
+        int n = k ? snprintf(out, size, "%s%s.save.%d", folder, base, k)
+                  : snprintf(out, size, "%s%s.save", folder, base);
+        if (n < 0 || size_t(n) >= size) return 0;
+        int fd = open(out, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return 0;
+        if (writelines(fd)) return 1;
+        unlink(out);
+        return 0;
+    }
+    return 0;
+}
+
+// The folders an emergency copy may go to, in order: the file's own, the working
+// folder, $HOME, $TMPDIR (or /tmp); each ends in "/" or is "".
+static int asidefolders(const char *file, char (*dirs)[PATHLEN]) {
+    const char *slash = strrchr(file, '/');
+    int n = 0;
+    if (slash) snprintf(dirs[n++], PATHLEN, "%.*s", int(slash - file + 1), file);
+    dirs[n++][0] = '\0';
+    const char *home = getenv("HOME");
+    const char *tmp = getenv("TMPDIR");
+    for (const char *d : {home, tmp && tmp[0] ? tmp : "/tmp"})
+        if (d && d[0] && snprintf(dirs[n], PATHLEN, "%s/", d) < PATHLEN) n++;
+    return n;
+}
+
+// The current corefile's file: its name as typed while that still names it from the
+// working folder, else its path.
+static const char *shortpath() {
+    const char *name = cc().filname;
+    char here[PATHLEN], again[2 * PATHLEN];
+    if (!corepath[corenum][0] || name[0] == '/' || !getcwd(here, sizeof here)) return filepath();
+    snprintf(again, sizeof again, "%s/%s", here, name);
+    return strcmp(again, corepath[corenum]) == 0 ? name : corepath[corenum];
+}
 
 // Corefile n written aside in full; the name used goes to out, or "" on failure.
 static void writeaside(int n, char *out, size_t size) {
     int p2 = param[2], p3 = param[3];
     param[2] = param[3] = 0;
     corenum = n;
-    snprintf(out, size, "%s.save", core[n].filname);
-    if (!core[n].filname[0] || !writeto(out, W_REPLACE)) {
-        snprintf(out, size, "kel-core%d.save", n);
-        if (!writeto(out, W_REPLACE)) out[0] = '\0';
+    const char *file = shortpath();
+    const char *slash = strrchr(file, '/');
+    char base[NAMELEN + 16];
+    if (file[0])
+        snprintf(base, sizeof base, "%s", slash ? slash + 1 : file);
+    else
+        snprintf(base, sizeof base, "kel-core%d", n);
+    static char dirs[4][PATHLEN];
+    int count = asidefolders(file, dirs);
+    out[0] = '\0';
+    for (int d = 0; d < count; d++) {
+        bool seen = false;
+        for (int e = 0; e < d; e++)
+            seen = seen || strcmp(dirs[e], dirs[d]) == 0;
+        if (!seen && copyinto(dirs[d], base, out, size)) break;
+        out[0] = '\0';
     }
     param[2] = p2;
     param[3] = p3;
@@ -521,7 +732,7 @@ const char *saveaside() {
     asidemsg[0] = '\0';
     for (int n = 0; n < NCORE; n++) {
         if (!core[n].header || !core[n].edited) continue;
-        char name[NAMELEN + 32];
+        char name[PATHLEN + 32];
         writeaside(n, name, sizeof name);
         int w = name[0]
                     ? snprintf(asidemsg + used, ASIDELEN - used, "%s '%s'", any ? "," : "", name)

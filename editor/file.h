@@ -5,7 +5,8 @@
 // append. Line-kind markers at the start of a line ("\r" record, "\m" math, "\h" and
 // "\a" kept kinds, "\l" alone a picture) set the kind and are written back with it.
 // Writing a file never leaves it truncated: the text goes to a temporary file in the
-// same folder, which then replaces the file with its mode.
+// same folder, which then replaces the file with its mode and owner; where that is not
+// possible the file is written in place in a way that is undone on failure.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,9 @@ void fpx();     // a regular file its owner may execute
 int getfstat(); // status of curfile into fstat_buf and f_mode; 1 on success
 int openread(); // descriptor of curfile for reading, -1 when it cannot be opened; a FIFO
                 // without a writer reads as empty rather than waiting for one
+const char *target(const char *name); // the corefile's own file for its name, else name
+int refusedevice();       // a character device named by curfile: message, del 2, returns 1
+FILE *openstream(int fd); // fd read through stdio, a waiting read ended by SIGTERM/SIGHUP
 
 // Reading.
 int64_t gline(); // one file line at the top of the arena; returns its end offset
@@ -40,6 +44,14 @@ void fetchfile();                     // FETCH
 void insrtfile();                     // INSERT
 void appendfile();                    // APPEND
 
+// A corefile whose read lost bytes (truncated, a line cut) or replaced byte 255 is
+// marked with the files it read; writing over one of those takes a "y" typed by the
+// person at the terminal (askperson, when set, answers instead: tests).
+enum { LOST_CUT = 1, LOST_255 = 2 };
+extern int (*askperson)(const char *question);
+int mayoverwrite(const char *path); // 1 when the corefile may be written over path
+int lostbytes();                    // the current corefile's mark: 0, LOST_CUT or LOST_255
+
 // Writing.
 void putl();         // the current line's characters and the line end, to fptr
 void pline();        // the current line with its marker
@@ -49,7 +61,8 @@ void savefile();     // SAVE
 void ovrwritefile(); // OVERWRITE
 void join();         // JOIN
 
-// Write every edited corefile aside (name.save, or kel-core<N>.save when unnamed)
-// before the editor is ended by a signal; returns the exit message, or null when
-// nothing was edited.
+// Write every edited corefile aside before the editor is ended by a signal: a new
+// file name.save (or name.save.1, ...; kel-core<N>.save when unnamed) in the file's
+// folder, else the working folder, $HOME, $TMPDIR or /tmp; never over an existing
+// name. Returns the exit message naming every copy, or null when nothing was edited.
 const char *saveaside();

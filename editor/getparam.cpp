@@ -65,7 +65,7 @@ static char prevch() { return sptr > 1 ? pstring[sptr - 1] : 0; }
 
 // add: store the key and echo it, while fewer than 48 characters are stored.
 static void adch() {
-    if (sptr > MAXTYPED) return;
+    if (sptr > MAXTYPED) return progress(" 48 characters at most: the rest is dropped ");
     pstring[sptr++] = holdch;
     pstring[sptr] = 0;
     putcmdlett((unsigned char)holdch);
@@ -120,6 +120,9 @@ static void retop() {
 
 static void ignore() {}
 
+// A key a file name cannot hold is dropped, and the help line says so.
+static void ignorename() { progress(" Only letters, digits and - . / _ ~ in a file name "); }
+
 #define END retop
 #define ADD adch
 #define RUB delop
@@ -128,13 +131,14 @@ static void ignore() {}
 #define ADDF adfirst
 #define ADDN adnostar
 #define DIG addig
+#define IGNF ignorename
 // clang-format off
 void (*const optable[9][8])() = {
     //       return punct digit letter rubout "-"   "*"   "|"
     /* c */ {END,   ADD,  ADD,  ADD,   RUB,   ADD,  ADD,  NEXT},
     /* d */ {END,   IGN,  DIG,  IGN,   RUB,   IGN,  IGN,  NEXT},
     /* e */ {END,   IGN,  IGN,  IGN,   RUB,   IGN,  IGN,  NEXT},
-    /* f */ {END,   IGN,  ADDN, ADDN,  RUB,   ADDN, ADDF, NEXT},
+    /* f */ {END,   IGNF, ADDN, ADDN,  RUB,   ADDN, ADDF, NEXT},
     /* g */ {END,   IGN,  ADDN, IGN,   RUB,   IGN,  ADDF, NEXT},
     /* h */ {END,   IGN,  ADDN, IGN,   RUB,   ADDF, ADDF, NEXT},
     /* i */ {END,   IGN,  ADD,  IGN,   RUB,   IGN,  IGN,  NEXT},
@@ -150,6 +154,7 @@ void (*const optable[9][8])() = {
 #undef ADDF
 #undef ADDN
 #undef DIG
+#undef IGNF
 
 // Entry class of the key just read: 1 return ... 5 rubout, 6 "-", 7 "*", 8 "|".
 static int entryclass() {

@@ -511,10 +511,10 @@ int readfile() {
     char *&slot = loadslot();
     free(slot);
     slot = nullptr;
+    if (refusedevice()) return 0;
     int fd = openread();
-    FILE *f = fd >= 0 ? fdopen(fd, "r") : nullptr;
+    FILE *f = fd >= 0 ? openstream(fd) : nullptr;
     if (!f) {
-        if (fd >= 0) close(fd);
         del = 2;
         return 0;
     }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "syshandler.h"
@@ -35,5 +36,22 @@ int kelgetc() {
         if (n == 1) return c;
         if (n == 0) return -1;
         if (errno != EINTR && errno != EAGAIN) return -1;
+    }
+}
+
+int personkey() {
+    if (!isatty(STDIN_FILENO)) return -1;
+    tcflush(STDIN_FILENO, TCIFLUSH); // keys typed before the question do not answer it
+    termio.flush();                  // and then the question shows
+    for (;;) {
+        struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {sigwakefd(), POLLIN, 0}};
+        int nfds = fds[1].fd >= 0 ? 2 : 1;
+        if (poll(fds, nfds, -1) < 0 && errno != EINTR) return -1;
+        takequit();
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        unsigned char c;
+        ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n == 1) return c;
+        if (n == 0 || (errno != EINTR && errno != EAGAIN)) return -1;
     }
 }

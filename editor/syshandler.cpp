@@ -166,6 +166,14 @@ static void terminate(int sig) {
     _exit(128 + sig);
 }
 
+// For waits outside the key wait (a file being read, a question to the person): the
+// wake-up pipe is emptied, and a terminating signal is acted on at once; the other
+// signals stay recorded for the next key wait.
+void takequit() {
+    drainwake();
+    if (gotquit) terminate(gotquit);
+}
+
 // 1 while a recorded signal waits to be acted on.
 static int pending() { return gotwinch || gotcont || gottstp || gotint || gotpipe || gotquit; }
 

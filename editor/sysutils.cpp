@@ -26,7 +26,7 @@ static const char renamefail[] = "Couldn't exec command to rename file";
 static const char listfail[] = "Error in executing LIST: command not found?";
 
 void deletefile() {
-    if (unlink(curfile) != 0) {
+    if (unlink(target(curfile)) != 0) { // the corefile's name: the file it was read from
         diserr("Unable to delete file");
         del = 2;
     }
@@ -51,7 +51,9 @@ static int copybytes(int in, int out) {
     }
 }
 
-int copyrename(const char *from, const char *to) {
+// A copy of the regular file from, with its mode, under the name to: written beside
+// to and renamed there, so that to is either untouched or whole. 0, or -1 with errno.
+static int copyfile(const char *from, const char *to) {
     int in = open(from, O_RDONLY | O_CLOEXEC);
     if (in < 0) return -1;
     struct stat st;
@@ -59,21 +61,32 @@ int copyrename(const char *from, const char *to) {
     int n = snprintf(tmp, sizeof tmp, "%s.XXXXXX", to);
     if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || n < 0 || size_t(n) >= sizeof tmp) {
         close(in);
+        errno = EINVAL;
         return -1;
     }
     int out = mkostemp(tmp, O_CLOEXEC); // beside the target, so the last step is a rename
     if (out < 0) {
+        int e = errno;
         close(in);
+        errno = e;
         return -1;
     }
     int ok = copybytes(in, out) == 0 && fchmod(out, st.st_mode & 07777) == 0;
+    int e = errno;
     ok = close(out) == 0 && ok;
     close(in);
     if (ok) ok = rename(tmp, to) == 0;
     if (!ok) {
+        e = errno ? errno : e;
         unlink(tmp); // the target, if there was one, is untouched
+        errno = e;
         return -1;
     }
+    return 0;
+}
+
+int copyrename(const char *from, const char *to) {
+    if (copyfile(from, to) != 0) return -1;
     unlink(from);
     return 0;
 }
@@ -95,8 +108,8 @@ void newname() {
         del = 2;
         return;
     }
-    char old[sizeof curfile];
-    snprintf(old, sizeof old, "%s", curfile);
+    char old[PATHLEN];
+    snprintf(old, sizeof old, "%s", target(curfile));
     snprintf(curfile, sizeof curfile, "%s", targetstring);
     int fd = open(curfile, O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
@@ -111,17 +124,8 @@ void newname() {
     }
 }
 
-// After the old file became name.bak: write the corefile under its name (which marks
-// it saved), or put the old file back when that fails. 1 when saved.
-static int savebehind(const char *bak) {
-    param[2] = param[3] = 0; // the whole corefile
-    ioerr = 0;
-    putfile();
-    if (ioerr != 1 && access(curfile, F_OK) == 0) return 1;
-    rename(bak, curfile);
-    return 0;
-}
-
+// UPDATE: the file (through any link) is copied to name.bak beside it, then the
+// corefile is written over it the safe way; a failed write leaves the file as it was.
 void update() {
     COREFILE &c = cc();
     if (c.filname[0] == '\0') {
@@ -133,21 +137,30 @@ void update() {
     char bak[sizeof curfile + 4];
     snprintf(bak, sizeof bak, "%s.bak", curfile);
     if (strlen(bak) < sizeof targetstring) snprintf(targetstring, sizeof targetstring, "%s", bak);
-    int fd = open(curfile, O_RDONLY | O_CLOEXEC);
+    char path[PATH_MAX], bakpath[PATH_MAX + 8];
+    int fd = realpath(filepath(), path) ? open(path, O_RDONLY | O_CLOEXEC) : -1;
     if (fd < 0) {
         diserr("File not saved, do the SAve command first");
         del = 2;
         return;
     }
     close(fd);
-    if (rename(curfile, bak) != 0) {
+    if (!mayoverwrite(path)) {
+        del = 2;
+        return;
+    }
+    snprintf(bakpath, sizeof bakpath, "%s.bak", path);
+    if (copyfile(path, bakpath) != 0) {
         char msg[80];
         snprintf(msg, sizeof msg, "Unable to create .bak file:errno=%d. Update cancelled.", errno);
         diserr(msg);
         del = 2;
         return;
     }
-    if (!savebehind(bak)) del = 2;
+    param[2] = param[3] = 0; // the whole corefile
+    ioerr = 0;
+    putfile();
+    if (ioerr == 1) del = 2;
 }
 
 #ifndef KEL_LISTDIR

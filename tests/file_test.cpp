@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -111,6 +112,7 @@ class FileTest : public ::testing::Test {
         del = 0;
     }
     void TearDown() override {
+        askperson = nullptr;
         termio = nullprims();
         chmod(dir.c_str(), 0700);
         std::filesystem::remove_all(dir);
@@ -266,11 +268,18 @@ TEST_F(FileTest, AFileBeyondTheArenaStopsCleanlyAsTruncated) {
     EXPECT_LE(avail, ARENASIZE);
     EXPECT_EQ(checkstore(), "");
 
+    EXPECT_EQ(lostbytes(), LOST_CUT);
+
     shown.clear();
     resetstore();
-    got = fetch(std::string(5000000, 'y')); // one 5 MB line
+    got = fetch(std::string(5000000, 'y')); // one 5 MB line: as much as fits is kept
     EXPECT_TRUE(said(" File Truncated "));
-    EXPECT_EQ(got, (std::vector<Line>{{5, ""}}));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, K_TEXT);
+    EXPECT_GT(got[0].second.size(), size_t(HIADDR) - 100000);
+    EXPECT_EQ(got[0].second.find_first_not_of('y'), std::string::npos);
+    EXPECT_LE(avail, HIADDR);
+    EXPECT_EQ(lostbytes(), LOST_CUT);
     EXPECT_EQ(checkstore(), "");
 }
 
@@ -536,6 +545,270 @@ TEST_F(FileTest, SaveAsideWritesEveryEditedCorefileBesideItsFile) {
     for (COREFILE &f : core)
         f.edited = 0;
     EXPECT_EQ(saveaside(), nullptr);
+}
+
+// Lines "1" to "n", each ended by a line feed.
+std::string numbered(int n, int from = 1) {
+    std::string s;
+    for (int k = from; k < from + n; k++)
+        s += std::to_string(k) + "\n";
+    return s;
+}
+
+TEST_F(FileTest, TheDefaultLastLineMeansToTheEndAndTypedRangesAreKept) {
+    const int many = 200005; // beyond the default last line
+    spit(at("many"), numbered(many));
+    struct Case {
+        int first, last;
+        int from, count; // the lines read: from, from + 1, ...
+    };
+    const Case cases[] = {
+        {3, 2, 1, 0},
+        {0, 0, 1, many},
+        {5, 200000, 5, many - 4},
+        {1, 199999, 1, 199999},
+        {200003, 200004, 200003, 2},
+        {1, 200000, 1, many},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + "|" + std::to_string(c.last));
+        resetstore();
+        params(at("many"), c.first, c.last);
+        fetchfile();
+        EXPECT_EQ(cc().lncount, std::max(c.count, 1));
+        EXPECT_FALSE(said(" File Truncated "));
+        params(at("out")); // written back whole with the default range
+        faw();
+        savefile();
+        EXPECT_TRUE(slurp(at("out")) == (c.count ? numbered(c.count, c.from) : "\n"));
+        unlink(at("out").c_str());
+    }
+    params(at("out"), 199999, 200002); // a typed range of the corefile is written as typed
+    faw();
+    savefile();
+    EXPECT_EQ(slurp(at("out")), "199999\n200000\n200001\n200002\n");
+    // APPEND and INSERT of the default range take the whole file too
+    resetstore();
+    params(at("many"));
+    appendfile();
+    insrtfile();
+    EXPECT_EQ(cc().lncount, 2 * many + 1);
+}
+
+// The corefile's file, fetched whole, written over after a read that lost bytes.
+TEST_F(FileTest, AReadThatLostBytesIsNotWrittenBackWithoutAPersonsYes) {
+    struct Case {
+        const char *what;
+        std::string bytes;
+        int why;
+        const char *question;
+    };
+    const Case cases[] = {
+        {"byte 255", "caf\xff\n", LOST_255,
+         " Byte 255 Replaced when read: overwrite it anyway? (y/n) "},
+        {"a line longer than the store", std::string(4100000, 'z') + "\n", LOST_CUT,
+         " File Truncated when read: overwrite it anyway? (y/n) "},
+    };
+    static std::string asked;
+    static int answer;
+    askperson = [](const char *q) {
+        asked = q;
+        return answer;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        resetstore();
+        std::vector<Line> got = fetch(c.bytes);
+        ASSERT_EQ(lostbytes(), c.why);
+        snprintf(curfile, sizeof curfile, "%s", cc().filname);
+        for (int yes : {0, 1}) {
+            asked.clear();
+            answer = yes;
+            del = 0;
+            ovrwritefile();
+            EXPECT_EQ(asked, c.question);
+            if (!yes) {
+                EXPECT_EQ(del, 2);
+                EXPECT_TRUE(slurp(at("in")) == c.bytes) << "refused: the file is untouched";
+                params(at("other")); // SAVE under another name stays possible
+                faw();
+                savefile();
+                EXPECT_EQ(slurp(at("other")).size(), got[0].second.size() + 1);
+                unlink(at("other").c_str());
+                params(at("in"));
+            }
+        }
+        EXPECT_NE(slurp(at("in")), c.bytes) << "a person's yes writes it";
+        EXPECT_EQ(lostbytes(), 0);
+        asked.clear();
+        ovrwritefile();
+        EXPECT_EQ(asked, "") << "once written, the file holds the corefile's text";
+    }
+    // a clean read, and a read of another file, never ask
+    resetstore();
+    fetch("fine\n");
+    spit(at("cut"), "x\xff\n");
+    params(at("cut"));
+    insrtfile();
+    EXPECT_EQ(lostbytes(), LOST_255);
+    params(at("in"));
+    asked.clear();
+    ovrwritefile();
+    EXPECT_EQ(asked, "");
+    params(at("cut"));
+    nmeset();
+    answer = 0;
+    ovrwritefile();
+    EXPECT_NE(asked, "") << "the file whose read lost a byte asks";
+    EXPECT_EQ(slurp(at("cut")), "x\xff\n");
+}
+
+// Writes that cannot go through a temporary file are made in place, undoably.
+TEST_F(FileTest, InPlaceWritesKeepLinksAndAreUndoneOnFailure) {
+    std::string old;
+    for (int n = 0; n < 600; n++)
+        old += "original line " + std::to_string(n) + " of a file that has another name\n";
+    spit(at("doc"), old);
+    ASSERT_EQ(link(at("doc").c_str(), at("twin").c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(stat(at("doc").c_str(), &before), 0);
+    settext(std::vector<std::string>(2000, "a new longer line of text"));
+    params(at("doc"));
+    snprintf(cc().filname, sizeof cc().filname, "%s", curfile);
+    cc().edited = 1;
+    struct rlimit was;
+    getrlimit(RLIMIT_FSIZE, &was);
+    struct rlimit small = was;
+    small.rlim_cur = 8192;
+    auto oldsig = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    ovrwritefile();
+    std::string failed = slurp(at("doc"));
+    params(at("doc"));
+    join();
+    std::string joinfailed = slurp(at("doc"));
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, oldsig);
+    EXPECT_TRUE(failed == old) << "a failed write leaves every byte";
+    EXPECT_TRUE(joinfailed == old) << "a failed append is cut back";
+    EXPECT_EQ(cc().edited, 1);
+
+    settext({"short"}, 1); // the new text is shorter than the old one
+    clrfile();
+    settext({"short"});
+    params(at("doc"));
+    snprintf(cc().filname, sizeof cc().filname, "%s", curfile);
+    ovrwritefile();
+    EXPECT_EQ(slurp(at("twin")), "short\n") << "both names see the new text";
+    struct stat after;
+    ASSERT_EQ(stat(at("doc").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(folder(dir), (std::vector<std::string>{"doc", "twin"})) << "no temporary left";
+}
+
+TEST_F(FileTest, DevicesAreRefusedAsInput) {
+    settext({"kept"});
+    cc().edited = 1;
+    for (const char *dev : {"/dev/null", "/dev/zero", "/dev/tty"}) {
+        for (void (*read)() : {fetchfile, insrtfile, appendfile}) {
+            SCOPED_TRACE(dev);
+            shown.clear();
+            del = 0;
+            params(dev);
+            read();
+            EXPECT_TRUE(said(" Not read: a device, not a file "));
+            EXPECT_EQ(del, 2);
+            EXPECT_EQ(lines(), (std::vector<Line>{{0, "kept"}}));
+        }
+    }
+}
+
+// After the working folder changes, the corefile's name still means the file it was read from.
+TEST_F(FileTest, TheCorefileKeepsItsFileAcrossAChangeOfFolder) {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    mkdir("sub", 0700);
+    spit("a.txt", "top\n");
+    spit("sub/a.txt", "sub\n");
+    params("a.txt");
+    fetchfile();
+    ASSERT_EQ(chdir("sub"), 0);
+    settext({"edited"}); // after "top"
+    params("a.txt");     // as "*" gives it
+    fpw();
+    EXPECT_NE(del, 2);
+    ovrwritefile();
+    params("a.txt");
+    fetchfile(); // FETCH * too
+    std::vector<Line> got = lines();
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(slurp(at("a.txt")), "topedited\n");
+    EXPECT_EQ(slurp(at("sub/a.txt")), "sub\n");
+    EXPECT_EQ(got, (std::vector<Line>{{0, "topedited"}}));
+    EXPECT_STREQ(cc().filname, "a.txt") << "the name shown stays as typed";
+}
+
+// Every edited corefile gets a copy of its own under a new name; existing files and
+// links are never written through; a folder that fails passes the copy to the next.
+TEST_F(FileTest, EmergencyCopiesNeverReplaceAFileAndFallBackFolderByFolder) {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string home = dir + "/home", work = dir + "/work", files = dir + "/files";
+    for (const std::string &d : {home, work, files})
+        mkdir(d.c_str(), 0700);
+    spit(files + "/a.txt", "original\n");
+    spit(files + "/a.txt.save", "an older copy\n");
+    spit(dir + "/victim", "not yours\n");
+    ASSERT_EQ(symlink((dir + "/victim").c_str(), (files + "/a.txt.save.1").c_str()), 0);
+    const char *oldhome = getenv("HOME");
+    std::string keephome = oldhome ? oldhome : "";
+    setenv("HOME", home.c_str(), 1);
+    ASSERT_EQ(chdir(work.c_str()), 0);
+    for (int n : {1, 2}) { // two corefiles on the same file
+        corenum = n;
+        params(files + "/a.txt");
+        fetchfile();
+        settext({"edit " + std::to_string(n)});
+        cc().edited = 1;
+    }
+    corenum = 3; // its folder is gone: the working folder takes it
+    params(dir + "/gone/b.txt");
+    nmeset();
+    settext({"b"});
+    cc().edited = 1;
+    std::string msg = saveaside();
+    EXPECT_EQ(slurp(files + "/a.txt.save"), "an older copy\n");
+    EXPECT_EQ(slurp(dir + "/victim"), "not yours\n");
+    EXPECT_EQ(slurp(files + "/a.txt.save.2"), "originaledit 1\n");
+    EXPECT_EQ(slurp(files + "/a.txt.save.3"), "originaledit 2\n");
+    EXPECT_EQ(slurp(work + "/b.txt.save"), "b\n");
+    for (const char *name : {"a.txt.save.2", "a.txt.save.3", "'b.txt.save'"})
+        EXPECT_NE(msg.find(name), std::string::npos) << msg;
+
+    // no working folder either: $HOME; nothing anywhere: said, and nothing left behind
+    for (int n = 1; n < NCORE; n++)
+        core[n].edited = 0;
+    corenum = 3;
+    cc().edited = 1;
+    unlink((work + "/b.txt.save").c_str());
+    ASSERT_EQ(rmdir(work.c_str()), 0);
+    msg = saveaside();
+    EXPECT_EQ(slurp(home + "/b.txt.save"), "b\n");
+    struct rlimit was;
+    getrlimit(RLIMIT_FSIZE, &was);
+    struct rlimit none = was;
+    none.rlim_cur = 0;
+    auto oldsig = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &none);
+    msg = saveaside();
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, oldsig);
+    ASSERT_EQ(chdir(cwd), 0);
+    setenv("HOME", keephome.c_str(), 1);
+    EXPECT_NE(msg.find("corefile 3 NOT written"), std::string::npos) << msg;
+    EXPECT_EQ(folder(home), (std::vector<std::string>{"b.txt.save"}));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "corutils.h"
 #include "fake_term.h"
+#include "file.h"
 #include "getparam.h"
 #include "globals.h"
 #include "keyfeed.h"
@@ -229,6 +230,70 @@ TEST_F(SysUtils, UpdateRefusesAndLeavesFilesAlone) {
             EXPECT_FALSE(fs::exists(std::string(c.name) + ".bak"));
         }
     }
+}
+
+// UPDATE works on the file itself: through a link, and with other names for it.
+TEST_F(SysUtils, UpdateFollowsLinksAndKeepsHardLinks) {
+    fs::create_directory("real");
+    write("real/notes", "old text\n");
+    fs::create_symlink("real/notes", "link");
+    fs::create_hard_link("real/notes", "twin");
+    corefile({"new text"}, "link");
+    del = 0;
+    update();
+    EXPECT_NE(del, 2);
+    EXPECT_TRUE(fs::is_symlink("link")) << "the link stays a link";
+    EXPECT_EQ(read("real/notes"), "new text\n");
+    EXPECT_EQ(read("twin"), "new text\n") << "the other name sees the new text";
+    EXPECT_EQ(read("real/notes.bak"), "old text\n");
+    EXPECT_FALSE(fs::exists("link.bak"));
+}
+
+// A corefile whose read lost bytes updates its file only after a person's yes.
+TEST_F(SysUtils, UpdateOfAFileReadWithLossAsksFirst) {
+    write("notes", "caf\xff\n");
+    set(curfile, "notes");
+    param[2] = param[3] = 0;
+    fetchfile();
+    ASSERT_EQ(lostbytes(), LOST_255);
+    static int asked;
+    askperson = [](const char *) { return asked++, 0; };
+    del = 0;
+    update();
+    askperson = nullptr;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(del, 2);
+    EXPECT_EQ(read("notes"), "caf\xff\n");
+    EXPECT_FALSE(fs::exists("notes.bak"));
+}
+
+// After CDIRECTORY the corefile's name still means the file it was read from.
+TEST_F(SysUtils, DeleteAndNewnameOfTheCorefilesNameActOnItsFile) {
+    fs::create_directory("sub");
+    write("a.txt", "top\n");
+    write("sub/a.txt", "sub\n");
+    write("b.txt", "b\n");
+    write("sub/b.txt", "sub b\n");
+    for (const char *name : {"a.txt", "b.txt"}) {
+        set(curfile, name);
+        nmeset();
+        fs::current_path("sub");
+        set(curfile, name);
+        set(targetstring, "moved");
+        del = 0;
+        fpw();
+        ASSERT_NE(del, 2);
+        if (name[0] == 'a')
+            deletefile();
+        else
+            newname();
+        fs::current_path("..");
+    }
+    EXPECT_FALSE(fs::exists("a.txt"));
+    EXPECT_EQ(read("sub/a.txt"), "sub\n");
+    EXPECT_FALSE(fs::exists("b.txt"));
+    EXPECT_EQ(read("sub/moved"), "b\n") << "the new name is taken in the working folder";
+    EXPECT_EQ(read("sub/b.txt"), "sub b\n");
 }
 
 // Runs LIST and waits for the listing program it started.
