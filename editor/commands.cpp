@@ -7,10 +7,13 @@
 #include "ident.h"
 #include "linutils.h"
 #include "ops.h"
+#include "compute.h"
 #include "pending.h"
+#include "templates.h"
 #include "reformat.h"
 #include "scrin.h"
 #include "scrout.h"
+#include "sort.h"
 #include "build.h"
 #include "cursors.h"
 #include "dxio.h"
@@ -21,6 +24,7 @@
 #include "scan.h"
 #include "sysutils.h"
 #include "tabs.h"
+#include "view.h"
 #include "terminal.h"
 #include <algorithm>
 #include <sys/ioctl.h>

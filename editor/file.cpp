@@ -20,6 +20,7 @@
 #include "kelutils.h"
 #include "linutils.h"
 #include "pending.h"
+#include "scan.h"
 #include "scrout.h"
 #include "sys_linux.h"
 #include "syshandler.h"

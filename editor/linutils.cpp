@@ -2,6 +2,7 @@
 #include "linutils.h"
 #include "display.h"
 #include "pending.h"
+#include "templates.h"
 #include "build.h"
 #include "cursors.h"
 #include "stars.h"
@@ -102,9 +103,7 @@ void makeobject() {
     LINE *l = f.lnptr;
     if (l->object != K_EMPTY) return;
     if (f.viewtype == 1 || f.viewtype == 2) {
-        for (int n = 0; n < numfields && caddok('|'); n++) {
-        }
-        if (f.lnptr->object == K_TEXT) f.lnptr->object = K_RECORD;
+        makerec();
     } else if (f.viewtype == 4) {
         l->object = K_PICTURE;
         l->index = avail;

@@ -13,6 +13,7 @@
 #include "file.h"
 #include "globals.h"
 #include "pending.h"
+#include "templates.h"
 #include "scrin.h"
 #include "scrout.h"
 #include "sys_linux.h"

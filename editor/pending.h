@@ -3,39 +3,9 @@
 #pragma once
 #include <cstdint>
 
-// templates: records and views
-extern int numfields;        // fields of a new empty record
-void disrec();               // draw records through a template and view pages
-void recordcursor();         // the cursor on the record field under curcol
-int writetemplate(int wron); // parse the record template, drawn when wron is 1; 1 on an error
-void setspecs();             // TEMPLATE
-
 // math and pictures
 void disgraph();
 void dismath();
-
-// calculator and merge
-extern double numstack[25]; // value stack; `ni` is its top
-extern int ni;
-extern int fperror;        // 0 none, 1 syntax, 2 overflow, 3 field beyond the line
-extern const char *mrgptr; // the text to merge
-extern int mrglen;         // its length
-extern int64_t mrgavail;   // end of the merged text
-void merge();              // merge mrgptr with the current record's fields at the top of the arena
-int dijkstra(const char *eptr, int elen); // characters consumed; fperror set on an error
-void evaluate();                          // EVALUATE
-
-// sort
-void sortchk();
-void sort();
-void skey();
-
-// views
-void view();
-
-// find: the record check applied to record line lnptr while a file is read;
-// first is 1 for the first record line of the read. 1 keeps the line.
-int recchk(int first);
 
 // engine commands of kinds not built yet
 void vreadsem();

@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "linutils.h"
 #include "cursors.h"
+#include "templates.h"
 
 constexpr int WORDCHAR = 1; // charkind bit of a word character
 
@@ -72,10 +73,11 @@ void delword() {
     delwordend();
 }
 
-// Insert the byte before delptr at the cursor, in insert mode and without moving
-// the cursor, and step delptr back. With stopatmark a backslash is only taken,
-// not inserted. Returns the byte, or -1 when the line could not take it.
-static int recone(bool stopatmark) {
+// Insert the byte before delptr at the cursor with store (text or record typing),
+// in insert mode and without moving the cursor, and step delptr back. With
+// stopatmark a backslash is only taken, not inserted. Returns the byte, or -1 when
+// the line could not take it.
+static int recone(bool stopatmark, int (*store)() = storeholdch) {
     int slot = (delptr + DELBUFLEN - 1) % DELBUFLEN;
     unsigned char ch = static_cast<unsigned char>(delbuf[size_t(slot)]);
     if (!(stopatmark && ch == '\\')) {
@@ -83,7 +85,7 @@ static int recone(bool stopatmark) {
         mode = 2;
         dtstate = 0; // recovery inserts text, it does not enter a number
         holdch = char(ch);
-        int stored = storeholdch();
+        int stored = store();
         mode = saved;
         if (!stored) return -1;
     }
@@ -96,13 +98,30 @@ void rectxt() {
     if (redisplay != RD_ALL) redisplay = RD_LINE;
 }
 
-void recword() {
+// Give back bytes up to the last backslash mark, when the ring holds one.
+static void recmarked(int (*store)()) {
     if (std::find(delbuf.begin(), delbuf.end(), '\\') == delbuf.end()) return;
     for (int k = 0; k < DELBUFLEN; k++) {
-        int ch = recone(true);
+        int ch = recone(true, store);
         if (ch == '\\' || ch < 0) break;
     }
+}
+
+void recword() {
+    recmarked(storeholdch);
     if (redisplay != RD_ALL) redisplay = RD_LINE;
+}
+
+void recrec() {
+    if (cc().lnptr->object != K_RECORD) return;
+    recone(false, xbldrec);
+    if (redisplay != RD_ALL) redisplay = RD_FIELD;
+}
+
+void recfield() {
+    if (cc().lnptr->object != K_RECORD) return;
+    recmarked(xbldrec);
+    if (redisplay != RD_ALL) redisplay = RD_FIELD;
 }
 
 // Rub-out in the math views: the text cursor deletes the byte under it; the item

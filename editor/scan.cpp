@@ -11,6 +11,8 @@
 #include "kelutils.h"
 #include "linutils.h"
 #include "ops.h"
+#include "float.h"
+#include "merger.h"
 #include "pending.h"
 #include "scrout.h"
 #include "utilptr.h"
@@ -344,12 +346,12 @@ static int evalcheck(const char *text, int len, int *err) {
     mrglen = len;
     mrgavail = avail;
     merge();
-    int used = 0;
     int64_t n = std::clamp<int64_t>(mrgavail - avail, 0, ARENASIZE - avail);
-    if (fperror == 0) used = dijkstra(reinterpret_cast<const char *>(textbase + avail), int(n));
-    double value = ni >= 0 && ni < 25 ? numstack[ni] : 0;
-    *err = fperror != 0 || used <= 0;
+    if (fperror == 0) dijkstra(reinterpret_cast<const char *>(textbase + avail), int(n));
+    *err = fperror != 0 || ni != oldni + 1;
+    double value = *err ? 0 : numstack[ni];
     ni = oldni;
+    fperror = 0;
     return *err ? 0 : value != 0;
 }
 
@@ -390,6 +392,19 @@ void multicheck() {
     }
     boolcheck = int64_t(chk);
     boolerror = int64_t(errs);
+}
+
+// The check of a read, compiled from recboolcheck at the first record line.
+int recchk(int first) {
+    static int64_t chk = 0, mask = 0;
+    if (first) makecheck(recboolcheck, &chk, &mask);
+    int keep = cc().curcol;
+    cc().curcol = 1;
+    setptr();
+    checksetup();
+    multicheck();
+    cc().curcol = keep;
+    return (boolcheck | mask) == chk;
 }
 
 const char *getboolstring(int64_t num, int len) {

@@ -76,6 +76,7 @@ void checkupdate();                                           // slide the ring 
 int recstrmatch(const char *pattern);                         // "$" record string test
 int recmathmatch(const char *pattern);                        // record arithmetic test
 const char *getboolstring(int64_t num, int len);              // low len bits as "0"/"1"
+int recchk(int first); // the check of a read on record line lnptr (first: the read's first); 1 keeps it
 
 void findchk();   // FIND and SCANSET: take the scan unit
 void changechk(); // CHANGE: refuse an empty pattern

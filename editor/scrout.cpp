@@ -9,7 +9,10 @@
 #include "corutils.h"
 #include "display.h"
 #include "globals.h"
+#include "compute.h"
+#include "float.h"
 #include "pending.h"
+#include "templates.h"
 #include "scrin.h"
 #include "terminal.h"
 #include "termutils.h"
@@ -100,7 +103,8 @@ void fmtfloat(double v, char *out, int size) {
 void putfloat() {
     char val[40];
     if (fperror == 0) {
-        fmtfloat(numstack[ni >= 0 && ni < 25 ? ni : 0], val, sizeof val);
+        fmtfloat(numstack[ni >= 0 && ni < NSTACK ? ni : 0], val, sizeof val);
+        snprintf(fpresult, sizeof fpresult, "%.20s", val);
         send(kel_version == 1 ? "$mfFP %s" : "$mf%s", val);
     } else if (fperror != 3) { // a field beyond the line's fields shows nothing
         send("$mf%s", fperror == 2 ? "FP Overflow Error" : "FP Syntax Error");

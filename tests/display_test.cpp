@@ -3,6 +3,7 @@
 
 #include "editor.h"
 #include "fake_term.h"
+#include "float.h"
 #include "pending.h"
 #include "window_fixture.h"
 

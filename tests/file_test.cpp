@@ -26,6 +26,7 @@
 #include "kelutils.h"
 #include "linutils.h"
 #include "pending.h"
+#include "scan.h"
 #include "store_check.h"
 #include "unit_env.h"
 

@@ -13,6 +13,8 @@
 #include "kelutils.h"
 #include "linutils.h"
 #include "ops.h"
+#include "float.h"
+#include "merger.h"
 #include "pending.h"
 #include "prcmnd.h"
 #include "commands.h"

@@ -9,6 +9,7 @@
 #include "kelutils.h"
 #include "scrin.h"
 #include "globals.h"
+#include "float.h"
 #include "pending.h"
 #include "proc.h"
 #include "scan.h"

@@ -7,6 +7,7 @@
 #include "core_lines.h"
 #include "linutils.h"
 #include "pending.h"
+#include "templates.h"
 #include "store_check.h"
 #include "utilptr.h"
 #include <cstring>
