@@ -148,25 +148,34 @@ static void addsubrule(int r, const char *name, char *guard, char *mexp) {
     *end = s;
 }
 
+// Adds token t to the text being read when it is text: an identifier, an opening quote or
+// anything inside quotes; 1 when it took the token, with quoted following the quotes.
+static int rtext(int t, int &quoted) {
+    if (quoted) {
+        if (t == T_IDENT)
+            raddtext(identbuf);
+        else
+            radd(t);
+        quoted = t != '"';
+    } else if (t == T_IDENT) {
+        raddtext(identbuf);
+    } else if (t == '"') {
+        radd(t);
+        quoted = 1;
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
 // The subrules of rule r, up to the next RULE or the end of the file.
 static void readsubrules(int r, const char *name) {
     char *guard = nullptr;
     int quoted = 0;
     rlen = 0;
     for (int t = v_peep(); t != T_RULE && t != T_EOF; v_next(), t = v_peep()) {
-        if (quoted) {
-            if (t == T_IDENT)
-                raddtext(identbuf);
-            else
-                radd(t);
-            quoted = t != '"';
-        } else if (t == T_IDENT) {
-            raddtext(identbuf);
-        } else if (t == T_PERCENT) {
+        if (rtext(t, quoted) || t == T_PERCENT) {
             continue;
-        } else if (t == '"') {
-            radd(t);
-            quoted = 1;
         } else if (t == ':') {
             if (guard) {
                 v_err("second COLON in subrule", "", "");
@@ -263,18 +272,7 @@ static void readelements(const char *name) {
     int quoted = 0;
     rlen = 0;
     for (int t = v_peep(); t != T_EOF; v_next(), t = v_peep()) {
-        if (quoted) {
-            if (t == T_IDENT)
-                raddtext(identbuf);
-            else
-                radd(t);
-            quoted = t != '"';
-        } else if (t == T_IDENT) {
-            raddtext(identbuf);
-        } else if (t == '"') {
-            radd(t);
-            quoted = 1;
-        } else if (t == T_PERCENT || t == '(') {
+        if (rtext(t, quoted) || t == T_PERCENT || t == '(') {
             continue;
         } else if (t == ',') {
             endelement();

@@ -42,13 +42,7 @@ class Generation : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        clear_GP();
-        clearattributes();
-        clear_terminals();
-        while (syntax_stack)
-            dump_syntax();
-        remove_built_in();
-        add_built_in();
+        cleargrammar();
         clear_mrules();
         init_morph_passes();
         readattr(write("attr", ATTRS).c_str());

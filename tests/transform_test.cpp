@@ -23,13 +23,7 @@ class Transform : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        clear_GP();
-        clearattributes();
-        clear_terminals();
-        while (syntax_stack)
-            dump_syntax();
-        remove_built_in();
-        add_built_in();
+        cleargrammar();
         readattr(write("attr", "GENDER (masc, fem) NUMBER (sing, plur)").c_str());
         read_terminals(write("tmnl", "A B C").c_str());
         initdict();

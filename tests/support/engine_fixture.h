@@ -12,6 +12,11 @@
 #include "store_check.h"
 #include "nembo.h"
 #include "misc.h"
+#include "attr_fns.h"
+#include "syn_builtIn.h"
+#include "syn_misc.h"
+#include "syn_read.h"
+#include "terminals.h"
 
 class EngineTest : public ::testing::Test {
   public:
@@ -44,6 +49,17 @@ class EngineTest : public ::testing::Test {
         closeall();
         v_tap = nullptr;
         std::filesystem::remove_all(dir);
+    }
+    // No grammar loaded: no preselection, attributes, categories or syntax beyond the
+    // built-in rules.
+    static void cleargrammar() {
+        clear_GP();
+        clearattributes();
+        clear_terminals();
+        while (syntax_stack)
+            dump_syntax();
+        remove_built_in();
+        add_built_in();
     }
     // Write a fixture file (bytes as given) and return its path.
     std::string write(const std::string &name, const std::string &bytes) {
