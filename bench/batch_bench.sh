@@ -9,6 +9,7 @@
 set -eu
 
 KEL=$(realpath "${1:-build/kel}")
+MAKETEXT=$(realpath "$(dirname "$0")/make_text.py")
 REPEATS=${2:-3}
 command -v vim >/dev/null || { echo "vim is needed (apt-get install vim)" >&2; exit 1; }
 WORK=$(mktemp -d)
@@ -16,20 +17,7 @@ trap 'rm -rf "$WORK"' EXIT INT TERM
 cd "$WORK"
 
 # A fixed English-like text of about 3.5 MB, lines of at most 72 characters.
-python3 - <<'PY'
-words = ["the", "cat", "sat", "on", "mat", "and", "then", "there", "was", "a", "dog",
-         "in", "other", "house", "of", "their", "garden", "where", "weather", "is", "fine."]
-seed, total, line, out = 12345, 0, "", []
-while total < 3500000:
-    seed = (seed * 1103515245 + 12345) & 0xFFFFFFFF
-    w = words[(seed >> 16) % len(words)]
-    if len(line) + 1 + len(w) > 72:
-        out.append(line)
-        total += len(line) + 1
-        line = ""
-    line = line + " " + w if line else w
-open("text.txt", "w").write("\n".join(out) + "\n")
-PY
+python3 "$MAKETEXT" text.txt
 printf 'FEtext.txt\nSAcopy.txt\nGO\n' >copy.proc
 printf 'FEkel.txt\nCHthe|THE\nOVkel.txt\nGO\n' >change.proc
 
