@@ -81,8 +81,13 @@ TEST(Views, PageOneListsTheCorefilesAndWaitsForReturn) {
     ASSERT_TRUE(k.ready()) << k.pty.text();
     ASSERT_TRUE(k.keys("vi1\r")) << k.pty.text();
     EXPECT_EQ(k.pty.row(3).substr(67), "Total Chars =") << k.pty.text();
-    EXPECT_EQ(k.pty.row(4),
-              "  Core 1:   Filename: in.txt^^^^^^ Lines = 2^^^^ Chars = 12^^^^^^  39^^^^^^^^")
+    // The total counts the engine log too, whose first line names the clock's seed.
+    const std::string log = k.pty.row(10);
+    const size_t at = log.find("Chars = ");
+    ASSERT_NE(at, std::string::npos) << k.pty.text();
+    const std::string total = std::to_string(12 + std::stoi(log.substr(at + 8)));
+    EXPECT_EQ(k.pty.row(4), "  Core 1:   Filename: in.txt^^^^^^ Lines = 2^^^^ Chars = 12^^^^^^  " +
+                                total + std::string(10 - total.size(), '^'))
         << k.pty.text();
     EXPECT_EQ(k.pty.row(21), "  Core 18:  Filename: ^^^^^^^^^^^^ Lines = 1^^^^ Chars = 0^^^^^^^")
         << k.pty.text();
