@@ -152,12 +152,13 @@ void autowrap() {
     int done = refill(1);
     c.lnptr = temp->up;
     c.curcol = done ? c.lnptr->length : col;
+    marksplice(temp->up, temp->down, -1);
     temp->up->down = temp->down;
     temp->down->up = temp->up;
     freehdr(temp);
     c.lncount--;
     if (!done) diserr(REFORMATROOM);
-    c.curline = distance(c.header, c.lnptr); // the typing rows do not recount the line
+    c.curline = linenum(c.lnptr); // the typing rows do not recount the line
     if (windowtop + distance(c.disln, c.lnptr) > windowend) c.disln = c.lnptr;
     redisplay = RD_ALL;
 }
@@ -284,6 +285,7 @@ void splitline() {
 // Take the line below out of the list and leave its header dead; its bytes stay.
 static void unlinkbelow(LINE *next) {
     COREFILE &c = cc();
+    marksplice(next->up, next->down, -1);
     next->up->down = next->down;
     next->down->up = next->up;
     c.lncount--;

@@ -51,6 +51,7 @@ void initfile() {
     clrcstars();
     f.header->up = f.header->down = f.header;
     f.lnptr = f.header;
+    markreset();
     f.curcol = 1;
     f.curline = 1;
     f.lncount = 0;
@@ -65,6 +66,7 @@ void initfile() {
 // Kill every line of the current corefile: kind 5 headers are freed, the others
 // become dead with their bytes marked free. The list itself is left to initfile.
 void removefile() {
+    markreset();
     LINE *h = cc().header;
     LINE *l = h->down;
     for (int n = 0; l != h && n <= cc().lncount; n++) {

@@ -280,7 +280,7 @@ void dispatch() {
     display();
     COREFILE &c = cc(); // the corefile current after the operation
     if (row.sideffects & SE_E) c.edited = 1;
-    if (row.sideffects & SE_L) c.curline = distance(c.header, c.lnptr);
+    if (row.sideffects & SE_L) c.curline = linenum(c.lnptr);
     if ((avail > hiaddr || reserve == nullptr) && !full) garbage();
     putstats();
     discur();

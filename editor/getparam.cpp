@@ -232,8 +232,8 @@ void gstr() {
 static int starline(bool last) {
     COREFILE &c = cc();
     if (c.starcount < 1 || (!c.starA && !c.starB)) return last ? 200000 : 1;
-    int a = c.starA ? distance(c.header, c.starA) : -1;
-    int b = c.starB ? distance(c.header, c.starB) : -1;
+    int a = c.starA ? linenum(c.starA) : -1;
+    int b = c.starB ? linenum(c.starB) : -1;
     if (a < 0) a = b;
     if (b < 0) b = a;
     if (last) return a > b ? a : b;

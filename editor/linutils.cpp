@@ -10,6 +10,7 @@
 #include <new>
 
 int hdrfails = 0;
+LINEMARK linemark[NCORE];
 
 // Freed headers wait here (linked through nextphys) for reuse before the heap is asked.
 static LINE *freehdrs = nullptr;
@@ -62,6 +63,7 @@ bool alloclnok(int32_t object, int32_t length) {
     }
     LINE *h = allochdr();
     if (!h) return false;
+    marksplice(f.lnptr, f.lnptr->down, 1);
     h->up = f.lnptr;
     h->down = f.lnptr->down;
     f.lnptr->down->up = h;
@@ -115,6 +117,7 @@ void removeline() {
     COREFILE &f = cc();
     LINE *l = f.lnptr;
     delstar();
+    marksplice(l->up, l->down, -1);
     l->up->down = l->down;
     l->down->up = l->up;
     f.charcount -= l->length;
@@ -138,6 +141,76 @@ int distance(LINE *l1, LINE *l2) {
     }
     return DISTFAR;
 }
+
+// Remember that line l of the current corefile has number n; returns n.
+static int marked(LINE *l, int n) {
+    linemark[corenum] = {cc().header, l, n};
+    return n;
+}
+
+// Four walks at once: up and down from the mark, down from the header (numbers 1, 2,
+// ...) and up from it (lncount, lncount - 1, ...); the first to meet l gives its number.
+int linenum(LINE *l) {
+    COREFILE &f = cc();
+    LINE *h = f.header;
+    LINEMARK &m = linemark[corenum];
+    if (l == h) return 0;
+    if (m.head != h || !m.ln) m = {h, h, 0};
+    if (l == m.ln) return m.no;
+    LINE *mu = m.ln == h ? nullptr : m.ln, *md = mu, *hd = h, *hu = h;
+    int limit = f.lncount + 1;
+    for (int k = 1; k <= limit && hd && hu; k++) {
+        hd = hd->down;
+        hu = hu->up;
+        if (hd == l) return marked(l, k);
+        if (hu == l) return marked(l, f.lncount + 1 - k);
+        if (mu && (mu = mu->up) == l) return marked(l, m.no - k);
+        if (md && (md = md->down) == l) return marked(l, m.no + k);
+        if (mu == h) mu = nullptr;
+        if (md == h) md = nullptr;
+    }
+    return DISTFAR;
+}
+
+// Called before the lines strictly between a and b (a run, maybe empty; a or b may be
+// the header) are replaced by a run delta lines longer. A mark above the run keeps its
+// number, one below it moves by delta, one inside it goes to a line beside the run.
+// A short walk from the mark tells which; beyond MARKREACH lines the mark goes home.
+void marksplice(LINE *a, LINE *b, int delta) {
+    LINEMARK &m = linemark[corenum];
+    LINE *h = cc().header;
+    if (m.head != h || !m.ln) m = {h, h, 0};
+    if (m.ln == h || m.ln == a) return;
+    if (m.ln == b) {
+        m.no += delta;
+        return;
+    }
+    LINE *u = m.ln, *d = m.ln;
+    for (int k = 1; k <= MARKREACH; k++) {
+        u = u->up;
+        if (u == a) { // inside, k lines below a
+            m = {h, a, m.no - k};
+            return;
+        }
+        if (u == b || u == h) { // below b, or above a when the header comes first
+            if (u == b && b != h) m.no += delta;
+            return;
+        }
+        d = d->down;
+        if (d == a && a != h) return; // above a
+        if (d == b) {                 // inside, k lines above b
+            m = b == h ? LINEMARK{h, h, 0} : LINEMARK{h, b, m.no + k + delta};
+            return;
+        }
+        if (d == h) { // a and b lie above: below the run
+            m.no += delta;
+            return;
+        }
+    }
+    m = {h, h, 0};
+}
+
+void markreset() { linemark[corenum] = {cc().header, cc().header, 0}; }
 
 int64_t curptr() { return cc().lnptr->index + cc().curcol - 1; }
 int64_t endptr() { return cc().lnptr->index + cc().lnptr->length; }
@@ -179,6 +252,7 @@ bool shiftlineok(int64_t extra) {
     if (f.disln == old) f.disln = n;
     if (f.starA == old) f.starA = n;
     if (f.starB == old) f.starB = n;
+    if (linemark[corenum].ln == old) linemark[corenum].ln = n;
     return true;
 }
 

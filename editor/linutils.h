@@ -13,6 +13,18 @@ constexpr int DISTFAR = 1 << 30;
 
 extern int hdrfails; // tests: the next hdrfails heap requests for a header fail
 
+// The line mark of each corefile: a line whose number is known, so that a line number is
+// counted from the nearest of the mark, the first line and the last line. Every change
+// to a list keeps the mark true (marksplice); the list head, number 0, is always true.
+struct LINEMARK {
+    LINE *head; // the list head it was set for: a corefile given a new head starts afresh
+    LINE *ln;   // a line of the corefile's list, or its header
+    int no;     // its number: its distance from the header
+};
+extern LINEMARK linemark[NCORE];
+// Steps a list change may walk from the mark to learn on which side of the change it lies.
+constexpr int MARKREACH = 256;
+
 LINE *allochdr();
 void freehdr(LINE *h);                          // give a header back: kept for reuse by allochdr
 void dropfreehdrs();                            // tests: forget the headers kept for reuse
@@ -24,6 +36,9 @@ void insline();                                 // new empty line after the curr
 void makeobject();                              // give a new empty line the kind of the view
 void removeline();                              // remove lnptr (the caller moves lnptr)
 int distance(LINE *l1, LINE *l2);               // down steps from l1 to l2, DISTFAR if not found
+int linenum(LINE *l);                           // distance(header, l), counted from the line mark
+void marksplice(LINE *a, LINE *b, int delta);   // the lines between a and b change by delta
+void markreset();                               // the current corefile's mark on its header
 int64_t curptr();                               // arena offset of the cursor column
 int64_t endptr();                               // arena offset just past the line's text
 void cadd(unsigned char chr);                   // append one byte to the current line

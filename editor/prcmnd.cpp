@@ -79,7 +79,7 @@ void runcmd(int row) {
     fixcursor();
     display();
     if ((cmd.sideffects & CS_L) && cc().header && cc().lnptr)
-        cc().curline = distance(cc().header, cc().lnptr);
+        cc().curline = linenum(cc().lnptr);
     if ((avail > hiaddr || reserve == nullptr) && !full) garbage();
     putstats();
     if (cmd.sideffects & CS_N) putfname();

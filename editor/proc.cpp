@@ -313,7 +313,7 @@ int blocklines() {
     COREFILE &c = cc();
     if (c.starcount < 1 || (!c.starA && !c.starB)) return 0;
     if (!c.starA || !c.starB) return 1;
-    int a = distance(c.header, c.starA), b = distance(c.header, c.starB);
+    int a = linenum(c.starA), b = linenum(c.starB);
     if (a == DISTFAR || b == DISTFAR) return 1;
     return (a > b ? a - b : b - a) + 1;
 }

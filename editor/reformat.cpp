@@ -563,6 +563,7 @@ static void commit() {
     lastphys = lphys;
     putaside(from, to);
     LINE *nf = rdummy.down;
+    marksplice(before, below, rline);
     before->down = nf;
     nf->up = before;
     above->down = below;

@@ -10,6 +10,7 @@
 
 #include "display.h"
 #include "getparam.h"
+#include "linutils.h"
 #include "stars.h"
 
 int sortdir = 1;
@@ -277,6 +278,7 @@ void sort() {
     int n = getnumptr();
     if (n == 0 || keylength == 0) return;
     LINE *prev = headptr->up, *next = tailptr->down;
+    marksplice(prev, next, 0);
     kelsort(prev, next, n);
     isort(prev, next);
     c.lnptr = c.disln = prev->down;

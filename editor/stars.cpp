@@ -110,6 +110,7 @@ void findinfo() {
 
 void detach() {
     COREFILE &c = cc();
+    marksplice(first->up, last->down, -lines);
     first->up->down = last->down;
     last->down->up = first->up;
     c.lncount -= lines;
@@ -119,6 +120,7 @@ void detach() {
 void attach() {
     COREFILE &c = cc();
     LINE *at = c.lnptr;
+    marksplice(at, at->down, lines);
     last->down = at->down;
     at->down->up = last;
     at->down = first;

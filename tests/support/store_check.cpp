@@ -1,6 +1,7 @@
 // Checker of the text store's invariants.
 #include "store_check.h"
 #include "corutils.h"
+#include "linutils.h"
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -75,10 +76,15 @@ std::string checkfile(int n, Chain &onchain) {
     int lines = 0;
     int64_t chars = 0;
     bool cur = f.lnptr == h;
+    const LINEMARK &m = linemark[n];
+    bool marked = m.ln == nullptr || m.head != h || (m.ln == h && m.no == 0);
     for (const LINE *l = h->down; l != h; l = l->down) {
         if (l->down->up != l || l->up->down != l) return who() + at("broken list links", l);
         if (++lines > 5000000) return who() + "list does not close";
         if (l == f.lnptr) cur = true;
+        if (l == m.ln && m.head == h && m.no != lines)
+            return who() + at("line mark with a wrong number", l);
+        marked = marked || l == m.ln;
         chars += l->length;
         if (l->object == K_DEAD) return who() + at("dead header in a list", l);
         if (!validkind(l->object)) return who() + at("bad kind", l);
@@ -96,6 +102,7 @@ std::string checkfile(int n, Chain &onchain) {
     if (chars != f.charcount) return who() + "charcount does not match the list";
     if (lines < 1) return who() + "no line";
     if (!cur) return who() + "lnptr not in the list";
+    if (!marked) return who() + "line mark not in the list, or the header not numbered 0";
     return "";
 }
 

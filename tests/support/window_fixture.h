@@ -75,6 +75,10 @@ class WindowTest : public ::testing::Test {
         }
         c.lnptr = c.disln = c.header->down;
         c.curcol = c.curline = c.curflag = 1;
+        int keep = corenum;
+        corenum = 1;
+        markreset(); // the lines are new: no line number is known yet
+        corenum = keep;
     }
 
     // n text lines "line 1", "line 2", ...
