@@ -78,8 +78,7 @@ void runcmd(int row) {
     if (!(cmd.sideffects & CS_R)) setresult(del != 2 ? 1 : 0);
     fixcursor();
     display();
-    if ((cmd.sideffects & CS_L) && cc().header && cc().lnptr)
-        cc().curline = linenum(cc().lnptr);
+    if ((cmd.sideffects & CS_L) && cc().header && cc().lnptr) cc().curline = linenum(cc().lnptr);
     if ((avail > hiaddr || reserve == nullptr) && !full) garbage();
     putstats();
     if (cmd.sideffects & CS_N) putfname();
