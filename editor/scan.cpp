@@ -136,7 +136,36 @@ static void skiptolead(int lead) {
     }
 }
 
+// A pattern of plain bytes only, no codes below 32: a match lies within one line, since
+// no such byte matches a line end.
+static bool plainpattern(const char *p) {
+    if (!*p) return false;
+    for (; *p; p++)
+        if (static_cast<unsigned char>(*p) < ' ') return false;
+    return true;
+}
+
+// The search for a plain pattern: the first occurrence in the rest of each line.
+static int plainsearch(const char *pattern) {
+    size_t n = strlen(pattern);
+    while (!atend()) {
+        if (cp <= lp->length) {
+            const unsigned char *base = textbase + lp->index;
+            const void *hit = memmem(base + cp - 1, size_t(lp->length - cp + 1), pattern, n);
+            if (hit) {
+                cp = int(static_cast<const unsigned char *>(hit) - base) + 1;
+                return 1;
+            }
+        }
+        lp = lp->down;
+        cp = 1;
+        dist++;
+    }
+    return 0;
+}
+
 int fastsearch() {
+    if (plainpattern(scanpattern)) return plainsearch(scanpattern);
     int lead = static_cast<unsigned char>(scanpattern[0]);
     while (!atend()) {
         if (lead >= ' ') {
