@@ -4,15 +4,35 @@
 #include <cstring>
 #include <new>
 
-// Trim trailing blanks in every corefile, then close the gaps of the chain: dead
-// headers are freed and live text moves down in chain order, so every copy goes
-// downwards over bytes already passed.
+// Trailing blanks of a live line are freed before its text moves; the count taken.
+static int64_t trimblanks(LINE *h) {
+    unsigned char *t = textbase + h->index;
+    int32_t n = h->length;
+    while (n > 0 && t[n - 1] == ' ')
+        t[--n] = FREEBYTE;
+    int32_t cut = h->length - n;
+    h->length = n;
+    return cut;
+}
+
+// Each corefile's charcount, summed again from its lines.
+static void recount() {
+    for (COREFILE &f : core) {
+        if (!f.header) continue;
+        int64_t sum = 0;
+        for (const LINE *l = f.header->down; l != f.header; l = l->down)
+            sum += l->length;
+        f.charcount = sum;
+    }
+}
+
+// One walk of the chain: dead headers are freed, live lines lose their trailing blanks
+// and move down in chain order, so every copy goes downwards over bytes already passed.
+// Every live line on the chain is in one corefile's list, so the counts of the lists
+// are summed again only when blanks were cut.
 void garbage() {
-    int keep = corenum;
-    for (corenum = 0; corenum < NCORE; corenum++)
-        if (core[corenum].header) detrfile();
-    corenum = keep;
     avail = 0;
+    int64_t cut = 0;
     LINE *kept = &firstphys;
     LINE *next;
     for (LINE *h = firstphys.nextphys; h; h = next) {
@@ -23,6 +43,7 @@ void garbage() {
             freehdr(h);
             continue;
         }
+        if (h->length > 0 && textbase[h->index + h->length - 1] == ' ') cut += trimblanks(h);
         if (h->index != avail) {
             memmove(textbase + avail, textbase + h->index, size_t(h->length));
             h->index = avail;
@@ -30,6 +51,7 @@ void garbage() {
         avail += h->length;
         kept = h;
     }
+    if (cut > 0) recount();
     if (!reserve) reserve = allochdr();
     full = (avail > hiaddr || !reserve) ? 1 : 0;
 }
@@ -77,7 +99,7 @@ void resetstore() {
         freehdr(h);
     }
     if (reserve) freehdr(reserve);
-    dropfreehdrs();
+    rewindhdrs();
     memset(textbase, 0, sizeof textbase);
     avail = 0;
     full = 0;

@@ -12,7 +12,18 @@
 int hdrfails = 0;
 LINEMARK linemark[NCORE];
 
-// Freed headers wait here (linked through nextphys) for reuse before the heap is asked.
+// Headers are carved from blocks of the general heap, HDRBLOCK at a time, kept in the
+// order they were taken; `fillblock` is the block new headers come from, `fillpos` the
+// next unused one in it. A rewound pool (tests) carves from the first block again.
+constexpr int HDRBLOCK = 4096;
+struct hdrblock {
+    hdrblock *next;
+    LINE hdr[HDRBLOCK];
+};
+static hdrblock *firstblock = nullptr, *fillblock = nullptr;
+static int fillpos = HDRBLOCK;
+
+// Freed headers wait here (linked through nextphys) for reuse before the pool is asked.
 static LINE *freehdrs = nullptr;
 
 void freehdr(LINE *h) {
@@ -20,25 +31,60 @@ void freehdr(LINE *h) {
     freehdrs = h;
 }
 
+// Whether h was carved from the pool (a test may free a header it made itself).
+static bool inpool(const LINE *h) {
+    for (const hdrblock *b = firstblock; b; b = b->next)
+        if (h >= b->hdr && h < b->hdr + HDRBLOCK) return true;
+    return false;
+}
+
+// Forget the freed headers; those the pool did not carve go back to the heap.
 void dropfreehdrs() {
     while (LINE *h = freehdrs) {
         freehdrs = h->nextphys;
-        delete h;
+        if (!inpool(h)) delete h;
     }
 }
 
-// One zeroed header, from the freed ones or the general heap; null when the heap refuses.
+void rewindhdrs() {
+    dropfreehdrs();
+    fillblock = firstblock;
+    fillpos = 0;
+}
+
+// The next unused header of the pool; a new block when the last is used up.
+static LINE *carvehdr() {
+    if (fillblock && fillpos == HDRBLOCK && fillblock->next) {
+        fillblock = fillblock->next;
+        fillpos = 0;
+    }
+    if (!fillblock || fillpos == HDRBLOCK) {
+        auto *b = new (std::nothrow) hdrblock;
+        if (!b) return nullptr;
+        b->next = nullptr;
+        if (fillblock)
+            fillblock->next = b;
+        else
+            firstblock = b;
+        fillblock = b;
+        fillpos = 0;
+    }
+    return &fillblock->hdr[fillpos++];
+}
+
+// One zeroed header, from the freed ones or the pool; null when the heap refuses.
 static LINE *heaphdr() {
     if (hdrfails > 0) {
         hdrfails--;
         return nullptr;
     }
-    if (LINE *h = freehdrs) {
+    LINE *h = freehdrs;
+    if (h)
         freehdrs = h->nextphys;
-        *h = LINE{};
-        return h;
-    }
-    return new (std::nothrow) LINE{};
+    else
+        h = carvehdr();
+    if (h) *h = LINE{};
+    return h;
 }
 
 // Hand out the reserve and allocate the next one. With no reserve the heap is asked

@@ -26,9 +26,10 @@ extern LINEMARK linemark[NCORE];
 constexpr int MARKREACH = 256;
 
 LINE *allochdr();
-void freehdr(LINE *h);                          // give a header back: kept for reuse by allochdr
-void dropfreehdrs();                            // tests: forget the headers kept for reuse
-                                                // the reserve header; a new reserve is allocated
+void freehdr(LINE *h); // give a header back: kept for reuse by allochdr
+void dropfreehdrs();   // tests: forget the headers kept for reuse
+void rewindhdrs();     // tests: every header of the pool unused again (the store is reset)
+                       // the reserve header; a new reserve is allocated
 void allocln(int32_t object, int32_t length);   // new line after lnptr, adopting text at avail
 bool alloclnok(int32_t object, int32_t length); // allocln; false when no header could be had
 void linkphys();                                // append lnptr to the physical chain
