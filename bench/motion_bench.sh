@@ -41,7 +41,7 @@ best() {
 kelproc() { # name, command lines before the loop, key, count
     {
         printf "FEtext.txt\\n$2\\n"
-        printf '~{$}~%d~{<^$}~0~{%s%%>%%}~{C}~GO\n' "$4" "$3"
+        printf '~{$}~%d~{<^$}~0~{%s%%>%%C}~GO\n' "$4" "$3"
     } >"$1.kel"
 }
 kelproc open '' '' 0
