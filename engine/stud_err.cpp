@@ -36,16 +36,16 @@ void perrorscore_line() {
 
 // ---- the root set
 
-static void default_rootset() {
+void err_set_rootset_default() {
     for (int i = 0; i < ERRROOTS; i++)
         rootset[i] = i >= 2;
     rootsetinit = 1;
 }
 
 void err_set_rootset(const char *rootstring) {
-    if (!rootsetinit) default_rootset();
+    if (!rootsetinit) err_set_rootset_default();
     if (rootstring == nullptr || *rootstring == 0) {
-        default_rootset();
+        err_set_rootset_default();
         v_printf(LOGCORE, "ROOTSET restored to default set: 2 3 4 ... %d", ERRROOTS - 1);
         return;
     }
@@ -78,15 +78,41 @@ treenode *err_root_tree(int j) {
 
 // ---- words
 
+// The next byte of a word as the sentence shows it, from *p on: '^' dropped, the grave
+// accent dropped and the letter after it made a capital; 0 at the end.
+static int shown_byte(const char **p) {
+    int capital = 0;
+    for (; **p; ++*p) {
+        unsigned char c = (unsigned char)**p;
+        if (c == '^') continue;
+        if (c == '`') {
+            capital = 1;
+            continue;
+        }
+        ++*p;
+        return capital && lowerletter(c) ? c - 32 : c;
+    }
+    return 0;
+}
+
 char *strip_marks(const char *word) {
     size_t n = word ? strlen(word) : 0;
     char *s = (char *)malloc(n + 1);
     if (s == nullptr) return nullptr;
     size_t k = 0;
-    for (size_t i = 0; i < n; i++)
-        if (word[i] != '^') s[k++] = word[i];
+    for (const char *p = word ? word : empty; int c = shown_byte(&p);)
+        s[k++] = char(c);
     s[k] = 0;
     return s;
+}
+
+int same_as_shown(const char *marked, const char *plain) {
+    if (marked == nullptr || plain == nullptr || *plain == 0) return 0;
+    for (const char *p = marked;; plain++) {
+        int c = shown_byte(&p);
+        if (c != (unsigned char)*plain) return 0;
+        if (c == 0) return 1;
+    }
 }
 
 // The response's words split at spaces, in order.
@@ -299,7 +325,7 @@ static void one_root(int j, err_lex *words, const char *resp, scorelist *best, i
 }
 
 void err_analysis(const char *resp) {
-    if (!rootsetinit) default_rootset();
+    if (!rootsetinit) err_set_rootset_default();
     if (!usable_root()) {
         err_Progress("No roots found in ROOTSET to perform error testing");
         return;
@@ -334,7 +360,7 @@ void err_analysis(const char *resp) {
 }
 
 void err_analysis_single(const char *resp, int rootnumber) {
-    if (!rootsetinit) default_rootset();
+    if (!rootsetinit) err_set_rootset_default();
     int saved[ERRROOTS];
     memcpy(saved, rootset, sizeof saved);
     for (int &r : rootset)

@@ -207,7 +207,7 @@ void err_match_syn(const char *studentresponse, treenode *expected, lexdiff *rep
         int n = err_gen_syn(expected, t->tag, t->field, cands);
         int found = 0;
         for (int k = 0; k < n && !found; k++)
-            found = strdiff(cands[k]->morphed_word, studentresponse) == 0;
+            found = same_as_shown(cands[k]->morphed_word, studentresponse);
         release_candidates(cands, n, mark);
         if (found) {
             report->matchclass = t->tag_int;

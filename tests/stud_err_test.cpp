@@ -45,6 +45,36 @@ TEST(StrDiff, TableOfPairs) {
         EXPECT_EQ(strdiff(c.x, c.y), c.d) << (c.x ? c.x : "null") << "/" << c.y;
 }
 
+// Expected words, variants and related words are compared as the sentence shows them.
+TEST(ShownWord, MarksAsTheSentenceShowsThem) {
+    struct Case {
+        const char *marked, *plain;
+        int same;
+    } cases[] = {
+        {"`le", "Le", 1},
+        {"`le", "le", 0},
+        {"chat^.", "chat.", 1},
+        {"l'^", "l'", 1},
+        {"^`\xe9"
+         "cole",
+         "\xc9"
+         "cole",
+         1},
+        {"`1er", "1er", 1},
+        {"`", "", 0},
+        {"", "", 0},
+        {"chat", "chats", 0},
+        {"chats", "chat", 0},
+        {nullptr, "x", 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(same_as_shown(c.marked, c.plain), c.same) << c.marked << "/" << c.plain;
+        char *s = strip_marks(c.marked);
+        if (c.same) EXPECT_STREQ(s, c.plain) << c.marked;
+        free(s);
+    }
+}
+
 class RootSet : public EngineTest {};
 
 TEST_F(RootSet, TextsAndLines) {
@@ -168,6 +198,9 @@ TEST_F(Analysis, MarksAreRemovedAndAMissingSentenceIsEmpty) {
     EXPECT_EQ(report("le chat"), (V{"BEST ROOT : R2", "SCORE     : 0",
                                     "EXPECTED : ", "RESPONSE : le chat", "CORRECT", "***"}));
     EXPECT_STREQ(leaf[1]->morphed_word, "^chat");
+    setword(leaf[0], "`le");
+    EXPECT_EQ(report("Le chat").at(4), "CORRECT");
+    EXPECT_EQ(report("le chat").at(4), "C1 --  MISSING  Le");
 }
 
 TEST_F(Analysis, MorphologicalVariantAndItsDifference) {
@@ -346,15 +379,34 @@ TEST_F(Analysis, ListingOfTheRootTreesVariants) {
     merror_readtables(write("mr", "N (NUMBER)").c_str());
     chain({rec("chat")});
     give(leaf[0], "sing");
-    setword(leaf[0], "chat");
-    root = top;
-    int before = delayptr;
-    lines.clear();
-    generate_enumerations();
+    setword(leaf[0], "`chat");
+    const V listing = {"",
+                       "ORIGINAL WORD: `chat",
+                       "",
+                       "Morphological variations:     Attribute list:",
+                       "plur;chats",
+                       "sing;chat",
+                       ""};
+    // A single-root run lists ROOT; after extra roots, whose ROOT tree has no words, the
+    // trees of the root set.
+    treenode *bare = makenode("ROOT");
+    struct Case {
+        treenode *main, *second;
+        const char *single;
+    } cases[] = {{top, nullptr, "chat"}, {bare, top, nullptr}};
+    for (const Case &c : cases) {
+        root = c.main;
+        rootPtrs[2] = c.second;
+        genSentences[0] = c.single ? v_strdup(c.single) : nullptr;
+        int before = delayptr;
+        lines.clear();
+        generate_enumerations();
+        EXPECT_EQ(log(), listing) << (c.single ? "single" : "extra roots");
+        EXPECT_EQ(delayptr, before);
+        EXPECT_EQ(leaf[0]->mvar, nullptr);
+        free(genSentences[0]);
+        genSentences[0] = nullptr;
+    }
     root = nullptr;
-    EXPECT_EQ(log(),
-              (V{"", "ORIGINAL WORD: chat", "",
-                 "Morphological variations:     Attribute list:", "plur;chats", "sing;chat", ""}));
-    EXPECT_EQ(delayptr, before);
-    EXPECT_EQ(leaf[0]->mvar, nullptr);
+    purge_tree(bare);
 }
