@@ -221,7 +221,9 @@ void err_word_diff(const char *response, treenode *expected, lexdiff *report) {
             report->matchclass = d == NOMATCH ? C_NONE : C_APPROX;
             err_match_syn(response, expected, report);
         }
-        if (report->matchclass <= C_PHONO) {
+        // A form of the word keeps its class and its differences; only a spelling
+        // error or no resemblance may turn out to be another spelling of the sounds.
+        if (report->matchclass == C_APPROX || report->matchclass == C_NONE) {
             progress("Performing phonological analysis");
             err_match_phono(response, expected, report);
         }

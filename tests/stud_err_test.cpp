@@ -119,7 +119,8 @@ class Analysis : public MorphTest {
         MorphTest::SetUp();
         tables("NS (\"\", \"s\")");
         lexicon("\"le\"|N|masc|5|\"le\"|\n"
-                "\"chat\"|N|sing|5|\"chat\"NS(NUMBER)||syn:\"matou\", \"minet\"/N;ant:\"chien\"|\n"
+                "\"chat\"|N|sing|5|\"chat\"NS(NUMBER)||syn:\"matou\", \"minet\"/N;ant:\"chien\"|" +
+                std::string(14, '|') + "\"Sa\"|\n" + // field 22: its sounds
                 "\"matou\"|N|sing|5|\"matou\"NS(NUMBER)|\n"
                 "\"minet\"|N|sing|5|\"minet\"|\n"
                 "\"chien\"|N|sing|5|\"chien\"|\n"
@@ -301,6 +302,18 @@ TEST_F(Analysis, PhonologicalSpellingFph) {
               (V{"BEST ROOT : R2", "SCORE     : 3", "EXPECTED : le photo", "RESPONSE : le foto",
                  "C1 S1   EXACT   le/le", "C2 S2   PHONO photo/foto   ph/f ", "***"}));
     EXPECT_EQ(report("le fotto").at(4), "C2 --  MISSING  photo");
+}
+
+// chats is both a form of chat and a spelling of its sounds: the form wins, and its
+// line shows only the values that differ; chas is only a spelling of the sounds.
+TEST_F(Analysis, AFormOfTheWordIsNotASpellingError) {
+    merror_readtables(write("mr", "N (NUMBER)").c_str());
+    phon_readtables(write("ipa", "\"S\" (\"ch\") \"a\" (\"a\", \"as\", \"at\", \"ats\")").c_str());
+    morph_passes[PHONOROW][1] = 22;
+    morph_passes[PHONOROW][2] = 0;
+    sentence({"le", "chat"});
+    EXPECT_EQ(report("le chats").at(5), "C2 S2   MORPH    chat/chats sing/plur  ");
+    EXPECT_EQ(report("le chas").at(5), "C2 S2   PHONO chat/chas   at/as ");
 }
 
 TEST_F(Analysis, RelatedWordsThroughTags) {
