@@ -288,6 +288,34 @@ TEST_F(Analysis, ReaderLimitsAndMessages) {
     EXPECT_EQ(row[0], att_class) << "one type kept";
 }
 
+// Eleven types for N and 21 values of one type for V: the modification table keeps
+// ten slots and twenty values, says so once per category, and gives its records back.
+TEST_F(Analysis, ModificationTableLimits) {
+    std::string attrs, types = "N (", values = "BIG (";
+    for (int t = 1; t <= 11; t++) {
+        attrs += "T" + std::to_string(t) + " (t" + std::to_string(t) + "a, t" + std::to_string(t) +
+                 "b) ";
+        types += "T" + std::to_string(t) + ", ";
+    }
+    for (int v = 1; v <= 21; v++)
+        values += (v > 1 ? ", b" : "b") + std::to_string(v);
+    clearattributes();
+    clear_terminals();
+    readattr(write("attr", attrs + values + ")").c_str());
+    read_terminals(write("tmnl", "N V").c_str());
+    merror_readtables(write("mr", types + ") V (BIG)").c_str());
+    int before = delayptr;
+    lines.clear();
+    int mark = mrmodify();
+    const std::string full = "Maximum allowable types/values for a terminal";
+    EXPECT_EQ(messages(), (V{err("", "", full.c_str(), "N"), err("", "", full.c_str(), "V")}));
+    EXPECT_EQ(mrmod[lookup_terminal("N")][0][0], MRSLOTS);
+    EXPECT_EQ(mrmod[lookup_terminal("V")][1][0], MRVALUES);
+    EXPECT_EQ(delayptr, before + MRSLOTS * 2 + MRVALUES); // two values a type, twenty
+    mrrelease(mark);
+    EXPECT_EQ(delayptr, before);
+}
+
 TEST_F(Analysis, PhonologicalSpellingFph) {
     phon_readtables(write("ipa", "\"f\" (\"f\", \"ph\") \"o\" (\"o\", \"eau\") \"xt\" (\"t\") "
                                  "\"\" (\"q\")")
