@@ -156,7 +156,8 @@ static void free_words(err_lex *w) {
 int strdiff(const char *x, const char *y) {
     if (x == nullptr || y == nullptr || *x == 0 || *y == 0) return NOMATCH;
     int lx = int(strlen(x)), ly = int(strlen(y));
-    int *row = (int *)malloc(sizeof(int) * (ly + 1) * 2);
+    int small[2 * 64];
+    int *row = ly < 64 ? small : (int *)malloc(sizeof(int) * (ly + 1) * 2);
     if (row == nullptr) return NOMATCH;
     int *prev = row, *cur = row + ly + 1;
     for (int j = 0; j <= ly; j++)
@@ -173,7 +174,7 @@ int strdiff(const char *x, const char *y) {
         cur = t;
     }
     int d = prev[ly];
-    free(row);
+    if (row != small) free(row);
     if (lx == 1 && ly == 1 && d == 0) return d;
     if (lx == 3 && d <= 1) return d;
     if (d < lx / 2 && d < ly / 2) return d;
@@ -183,14 +184,10 @@ int strdiff(const char *x, const char *y) {
 // ---- comparison records
 
 void clear_lexdiff(lexdiff *d) {
-    for (char *&t : d->error) {
-        free(t);
-        t = nullptr;
-    }
-    for (char *&t : d->breakup) {
-        free(t);
-        t = nullptr;
-    }
+    for (char *&t : d->error)
+        if (t) free(t), t = nullptr;
+    for (char *&t : d->breakup)
+        if (t) free(t), t = nullptr;
     d->matchclass = C_OPEN;
 }
 
@@ -203,6 +200,17 @@ int set_breakup(lexdiff *d, const char *text) {
     return 0;
 }
 
+// The word tests' notes, each shown once per root: a note per pairing would flood the
+// help line (and a batch run's standard error) thousands of times per analysis.
+enum : int { PH_MORPH = 1, PH_LEX = 2, PH_PHON = 4 };
+static int phases_shown = 0;
+
+static void phase(int which, const char *note) {
+    if (phases_shown & which) return;
+    phases_shown |= which;
+    progress(note);
+}
+
 void err_word_diff(const char *response, treenode *expected, lexdiff *report) {
     clear_lexdiff(report);
     char *saved = expected->morphed_word;
@@ -213,18 +221,18 @@ void err_word_diff(const char *response, treenode *expected, lexdiff *report) {
     if (d == 0) {
         report->matchclass = C_EXACT;
     } else {
-        progress("Performing morphological analysis");
+        phase(PH_MORPH, "Performing morphological analysis");
         if (compare_var(response, expected, report->breakup)) {
             report->matchclass = C_MORPH;
         } else {
-            progress("Performing lexicon analysis");
+            phase(PH_LEX, "Performing lexicon analysis");
             report->matchclass = d == NOMATCH ? C_NONE : C_APPROX;
             err_match_syn(response, expected, report);
         }
         // A form of the word keeps its class and its differences; only a spelling
         // error or no resemblance may turn out to be another spelling of the sounds.
         if (report->matchclass == C_APPROX || report->matchclass == C_NONE) {
-            progress("Performing phonological analysis");
+            phase(PH_PHON, "Performing phonological analysis");
             err_match_phono(response, expected, report);
         }
     }
@@ -253,6 +261,7 @@ static int64_t class_weight(int cls) {
 
 scorelist err_lexlist_diff(err_lex *wordlist, treenode *expectlist) {
     progress("Parsing response");
+    phases_shown = 0;
     scorelist result = {nullptr, 0};
     int x = 0, y = 0;
     for (treenode *l = first_leaf(expectlist); l; l = l->right)
