@@ -273,6 +273,8 @@ scorelist err_lexlist_diff(err_lex *wordlist, treenode *expectlist) {
     int64_t score = 0;
     int i = 1;
     for (treenode *l = first_leaf(expectlist); l; l = l->right, i++) {
+        phono_row(l);
+        syn_row(l);
         int j = 1;
         for (err_lex *w = wordlist; w; w = w->next, j++) {
             lexdiff *cell = &matrix[size_t(i - 1) * y + (j - 1)];
@@ -280,6 +282,8 @@ scorelist err_lexlist_diff(err_lex *wordlist, treenode *expectlist) {
             if (i == j) score += class_weight(cell->matchclass);
         }
     }
+    phono_row(nullptr);
+    syn_row(nullptr);
     score += int64_t(x > y ? x - y : y - x) * vnomatchscore;
     err_Progress("Analyzing errors, printing to ERRORSCORE");
     result.output_text = err_get_report(matrix, x, y, wordlist, expectlist);

@@ -381,8 +381,8 @@ static void tagfile() {
 
 // Mode 173: the input as a learner's response to the fixed tree as root 2, with
 // variants, sounds and a tag at hand.
-static void response(const uint8_t *data, size_t size) {
-    std::string text((const char *)data, size);
+static void learner(const uint8_t *data, size_t size) {
+    std::string text((const char *)data, size < 300 ? size : 300); // the editor takes 199
     const char *words = text.c_str();
     if (words[strspn(words, " ")] == 0) return; // no words: the message waits for a key
     morphology();
@@ -425,7 +425,7 @@ static void response(const uint8_t *data, size_t size) {
 static void errormode(int mode, const uint8_t *data, size_t size) {
     grammar();
     if (mode == 3) {
-        response(data, size);
+        learner(data, size);
         return;
     }
     std::string text((const char *)data, size);
