@@ -25,6 +25,7 @@ void vreadipa();       // IPA
 void vreadmerror();    // MRPHERROR
 void vreadtag();       // TGINFO
 void vroot();          // VROOTSET
+void vreadsem();       // SMTRANSF
 void seterrorscores(); // ESCORE
 void perrorscore();    // PERRORSCORES
 

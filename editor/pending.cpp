@@ -10,7 +10,6 @@
 #define PENDING __attribute__((weak))
 
 PENDING void resumelx() {}
-PENDING void vmakepre() {}
 PENDING void bldmath() {}
 PENDING void recmath() {}
 PENDING void preview() {}
@@ -31,7 +30,6 @@ PENDING void previtem() {}
 PENDING void show() {}
 PENDING void disgraph() {}
 PENDING void dismath() {}
-PENDING void vreadsem() { cmdunavail(); }
 PENDING void vreadtrans() { cmdunavail(); }
 PENDING void lextrans() { cmdunavail(); }
 PENDING void vstoretree() { cmdunavail(); }

@@ -8,7 +8,6 @@ void disgraph();
 void dismath();
 
 // engine commands of kinds not built yet
-void vreadsem();
 void vreadtrans();
 void lextrans();
 void vstoretree();
