@@ -16,6 +16,8 @@ char prot_buf[SEMBUFLEN];
 int depthStack = 0;
 char semexpr[SEMEXPRLEN];
 
+constexpr size_t SHOWNLEN = 100; // characters of an over-long text an error line shows
+
 static int nesting;   // reanalyses open in the current operation
 static int sem_abort; // a problem line was written: the operation ends
 
@@ -114,6 +116,15 @@ static void skip_entry() {
     if (v_peep() == T_PERCENT) v_next();
 }
 
+// The "... is too long" error for the text of a shape or prototype, shown cut short.
+static void toolong(const char *what, const char *text) {
+    char shown[SHOWNLEN + 4];
+    bcopy_str(shown, text, SHOWNLEN + 1);
+    if (strlen(text) > SHOWNLEN) strcat(shown, "...");
+    v_err(what, shown, " is too long");
+    v_stat = 1;
+}
+
 static void unexpected(const char *what) {
     v_err("Encountered ", tok2str(v_peep()), what);
     v_stat = 1;
@@ -128,8 +139,7 @@ static int read_shape() {
         v_next();
     }
     if (b.cut) {
-        v_err("Semantic Transformation name ", sem_buf, " is too long");
-        v_stat = 1;
+        toolong("Semantic Transformation name ", sem_buf);
         return 0;
     }
     if (v_peep() != ':') {
@@ -150,8 +160,7 @@ static int read_prototype() {
         v_next();
     }
     if (b.cut) {
-        v_err("Semantic Transformation prototype ", prot_buf, " is too long");
-        v_stat = 1;
+        toolong("Semantic Transformation prototype ", prot_buf);
         return 0;
     }
     return 1;
@@ -201,10 +210,16 @@ static void read_entry() {
     if (t == nullptr) return skip_entry();
     *t = {form, v_strdup(sem_buf), nullptr, nullptr, sem_trans_list};
     sem_trans_list = t;
-    if (read_prototypes(t))
+    if (read_prototypes(t)) {
         v_next(); // the "%"
-    else
-        skip_entry();
+        return;
+    }
+    skip_entry();
+    if (t->first == nullptr) { // nothing read: the entry is dropped
+        sem_trans_list = t->next;
+        free(t->name);
+        free(t);
+    }
 }
 
 void read_sem_trans(const char *file) {
