@@ -4,7 +4,8 @@
 // tree, and indirection fields; generation from a syntax file over a fixed lexicon,
 // and the spacing of raw sentences. The first byte chooses the reader (below 180 one
 // of the first six, 180 to 189 generation, 190 to 199 spacing, from 200 one of the
-// morphology's four); the rest is the input.
+// morphology's four); the rest is the input. Byte 199 is a semantic transformation
+// file and the expressions analysed with it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "trees.h"
 #include "nembo.h"
 #include "syn_builtIn.h"
+#include "semantic.h"
 
 static std::string rulefile() {
     static std::string path = "/tmp/kelfuzz." + std::to_string(getpid());
@@ -284,6 +286,28 @@ static void spacing(const uint8_t *data, size_t size) {
     postmorph();
 }
 
+// A semantic transformation file up to the first NUL, then expressions one a line,
+// each analysed over attributes of their own; the fixed attributes come back after.
+static void semantic(const uint8_t *data, size_t size) {
+    writefile("VERB (2 SAY, 3 GIVE, 1 SLEEP) NAME (john, mary, 0 paul, book) "
+              "HUGE (99999999999 BIG, 0 z)");
+    clearattributes();
+    readattr(rulefile().c_str());
+    const uint8_t *nul = (const uint8_t *)memchr(data, 0, size);
+    size_t filelen = nul ? size_t(nul - data) : size;
+    writefile(std::string((const char *)data, filelen).c_str());
+    read_sem_trans(rulefile().c_str());
+    std::string exprs = nul ? std::string((const char *)nul + 1, size - filelen - 1) : "";
+    for (size_t at = 0; at < exprs.size();) {
+        size_t end = exprs.find('\n', at);
+        if (end == std::string::npos) end = exprs.size();
+        analyse_sem_expr(exprs.substr(at, end - at).c_str());
+        at = end + 1;
+    }
+    clear_sem_trans();
+    clearattributes();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static int runs = 0;
     if (runs == 0) // progress notes are drawn nowhere
@@ -295,6 +319,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
     if (data[0] >= 200) {
         morphmode((data[0] - 200) % 4, data + 1, size - 1);
+        return 0;
+    }
+    if (data[0] == 199) {
+        semantic(data + 1, size - 1);
         return 0;
     }
     if (data[0] >= 190) {
