@@ -4,6 +4,7 @@
 #include "pty_screen.h"
 
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,39 @@ TEST(SemanticE2E, ExpressionsBecomePreselectClauses) {
                              "[4 lines.]\n",
                              "\nERROR   Attribute not recognized or invalid valence\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
+    kel.type("GO\r\r\r\r");
+    ExitStatus st = kel.finish();
+    EXPECT_TRUE(st.exitedWith(0)) << st << kel.text();
+}
+
+// The French example's semantic transformations over its attributes.
+TEST(SemanticE2E, TheFrenchExampleMakesClausesForItsActions) {
+    TempDir dir;
+    ASSERT_EQ(symlink(KEL_EXAMPLES, dir.file("ex").c_str()), 0); // names that fit anywhere
+    dir.write("p", "ATex/french/attributes.txt\nSMex/french/semantics.txt\n"
+                   "\ndonner(jean, marie, livre)~{[}~H"
+                   "\ndire(marie, voir(jean, chat))~{[}~H"
+                   "\ndormir(chat)~{[}~H~{C}~CO14\nSAout.txt\nCO7\nSAlog.txt\n");
+    PtyScreen kel({.args = {"-p", "p"}, .cwd = dir.path()});
+    ASSERT_TRUE(
+        kel.waitUntil([&] { return dir.exists("log.txt"); }, std::chrono::milliseconds(10000)))
+        << kel.text();
+    ASSERT_TRUE(kel.settle());
+    EXPECT_EQ(dir.read("out.txt"), "\n"
+                                   "PRESELECT =\n"
+                                   "topic:N[livre],\n"
+                                   "donner.sujet:N[jean],\n"
+                                   "donner.objet:N[marie]\n"
+                                   "%\n"
+                                   "PRESELECT =\n"
+                                   "dire.sujet:N[marie],\n"
+                                   "voir.sujet:N[jean],\n"
+                                   "voir.objet:N[chat]\n"
+                                   "%\n"
+                                   "PRESELECT =\n"
+                                   "dormir.sujet:N[chat]\n"
+                                   "%\n");
+    EXPECT_EQ(dir.read("log.txt").find("ERROR"), std::string::npos) << dir.read("log.txt");
     kel.type("GO\r\r\r\r");
     ExitStatus st = kel.finish();
     EXPECT_TRUE(st.exitedWith(0)) << st << kel.text();
