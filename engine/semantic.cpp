@@ -334,11 +334,14 @@ static int dots(const char *p) {
     return n;
 }
 
-// The word text..text+len read as a compound with new instances; null when unknown.
+// The word text..text+len read as a compound with new instances; null when unknown or
+// when it holds more than names and dots.
 static comp_attr compound_of(const char *text, size_t len) {
     char buf[SEMBUFLEN];
     textbuf b(buf, SEMBUFLEN);
     b.add(text, len);
+    for (const char *p = buf; *p; p++)
+        if (!isidentch((unsigned char)*p) && *p != '.') return nullptr;
     text_to_comp_struct((const unsigned char *)buf, 0);
     comp_attr c = comp_attr_register;
     comp_attr_register = nullptr;
@@ -380,8 +383,8 @@ sem_trans *sem_match(sem_expr *expr) {
         if (t->form == 1)
             found = form1_match(shape, expr->original) ? t : nullptr;
         else
-            found = word_match(shape, strlen(shape), expr->top_level_orig,
-                               strcspn(expr->top_level_orig, "|"))
+            found = word_match(shape, strcspn(shape, "["), expr->top_level_orig,
+                               strcspn(expr->top_level_orig, "|["))
                         ? t
                         : nullptr;
         delayptr = saved;

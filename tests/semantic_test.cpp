@@ -166,8 +166,9 @@ TEST_F(Semantic, ShapesMatchWordByWordOrOnThePredicate) {
         const char *expr, *chosen; // null: no match
     } cases[] = {
         {"SAY(john, mary)", "SAY.john.NAME"},
-        {"SAY(mary, john)", "VERB"},        // a type in a form-2 shape
-        {"GIVE(mary, paul, book)", "GIVE"}, // form 2 before the older form 1
+        {"SAY(mary, john)", "VERB"},           // a type in a form-2 shape
+        {"GIVE(mary, paul, book)", "GIVE"},    // form 2 before the older form 1
+        {"GIVE[x](mary, paul, book)", "GIVE"}, // the predicate without its bracketed part
         {"TELL(john, mary)", nullptr},
     };
     for (const auto &c : cases) {
