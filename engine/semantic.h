@@ -48,6 +48,7 @@ void reanalyse_expr(const char *text);   // the same for a sub-expression, witho
 // The steps, for tests.
 int top_level(sem_expr *expr);        // flatten and build the top-level form; 0 on failure
 sem_trans *sem_match(sem_expr *expr); // the first transformation whose shape matches
+// The clauses of trans for expr, analysed at nesting sub (0: the expression on the line).
 void generate_preselections(sem_expr *expr, sem_trans *trans, int sub);
 void write_preselections(const char *tmpl, const char *fields, int isLast);
 char *make_new_substring(const char *prot, const char *top); // owned by the caller
