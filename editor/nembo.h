@@ -27,5 +27,8 @@ void vreadtag();       // TGINFO
 void vroot();          // VROOTSET
 void seterrorscores(); // ESCORE
 void perrorscore();    // PERRORSCORES
+void vstoretree();     // STORE
+void vrestoretree();   // RECOVER
+void vtalk();          // VTALK
 
 void takeresponse(); // the text from the cursor to the end of the corefile into `response`
