@@ -48,6 +48,7 @@ const char *file_operation = "";
 char file_position[FPOSLEN];
 int fp_ptr = 0;
 int v_stat = 0;
+int identsplit = 0;
 char outbuf[OUTBUFLEN];
 
 static int ungot = -1; // a line end or file end handed back by a directive
@@ -368,7 +369,10 @@ static int tokenize(int endc) {
 
 static void outside(int c) {
     if (c != EOFCH && isidentch(c)) {
-        if (iptr >= IDENTLEN - 1) {
+        if (iptr >= IDENTLEN - 1 && identsplit) { // this piece is full: c starts the next
+            tokenize(c);
+            ungot = c;
+        } else if (iptr >= IDENTLEN - 1) {
             identbuf[IDENTLEN - 1] = 0;
             v_err("identifier truncated: ", identbuf, "");
         } else {

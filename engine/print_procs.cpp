@@ -436,7 +436,14 @@ static treenode *slottop(int slot) {
 // Place a new node named name by a tree line's path; null (after an error) when the
 // path leads to no free place.
 static treenode *placetree(slotstate &s, const std::string &path, const std::string &name) {
-    if (path == "N") return s.top;
+    if (path == "N") { // the top keeps the name it was stored with
+        char *copy = v_strdup(name.c_str());
+        if (copy) {
+            free(s.top->name);
+            s.top->name = copy;
+        }
+        return s.top;
+    }
     treenode *at = follow(s.top, path);
     treenode **place = at == nullptr ? nullptr : path.back() == 'S' ? &at->son : &at->sibling;
     if (place == nullptr || *place != nullptr) {
@@ -529,8 +536,10 @@ void restorenode(const char *filename) {
     file_operation = "stored tree input";
     file_position[0] = 0;
     v_stat = 0;
+    identsplit = 1; // paths and names longer than an identifier are read whole
     int ok = openfile(filename, 1) && readsections();
     closeall();
+    identsplit = 0;
     if (ok) rebuild();
     file_operation = "";
     file_position[0] = 0;
