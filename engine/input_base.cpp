@@ -133,8 +133,10 @@ void v_enqueue(int t) {
 int v_peep() { return tokenq.length > 0 ? int(tokenq.queue[tokenq.head]) : int(T_EOF); }
 
 int str2tok() {
-    for (int i = 0; tokentable[i].tokenword[0]; i++)
-        if (strcmp(tokentable[i].tokenword, identbuf) == 0) return tokentable[i].token;
+    for (int i = 0; tokentable[i].tokenword[0]; i++) // the first letter spares most compares
+        if (tokentable[i].tokenword[0] == identbuf[0] &&
+            strcmp(tokentable[i].tokenword, identbuf) == 0)
+            return tokentable[i].token;
     return 0;
 }
 

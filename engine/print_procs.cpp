@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include "attr_fns.h"
 #include "attr_list.h"
@@ -179,7 +180,7 @@ static void addtoken(std::string &s, int t, int inquote) {
         s += identbuf;
         return;
     }
-    if (!inquote && t != T_QUOTE && t != T_PERCENT)
+    if (!inquote && t < ' ') // keyword codes lie below the printable bytes
         for (int i = 0; tokentable[i].tokenword[0]; i++)
             if (tokentable[i].token == t) {
                 s += tokentable[i].tokenword;
@@ -210,12 +211,17 @@ static int linetokens(std::string &s) {
     return fits;
 }
 
+// Free the lines of a slot (they are kept from its first line on, without gaps).
+static void freeslot(char **slot) {
+    for (int i = 0; i < SLOTLINES && slot[i]; i++) {
+        free(slot[i]);
+        slot[i] = nullptr;
+    }
+}
+
 static void freelines() {
     for (auto &slot : recoveredstrings)
-        for (char *&line : slot) {
-            free(line);
-            line = nullptr;
-        }
+        freeslot(slot);
 }
 
 // The rest of a "$t" or "$l" line: the slot of the tree number it ends with; -1 (and
@@ -246,11 +252,7 @@ static int readslot() {
 static void startslot() {
     nodetorecover = readslot();
     nodecounter = 0;
-    if (nodetorecover < 0) return;
-    for (char *&line : recoveredstrings[nodetorecover]) {
-        free(line);
-        line = nullptr;
-    }
+    if (nodetorecover >= 0) freeslot(recoveredstrings[nodetorecover]);
 }
 
 // One line of a tree ("TREE") or leaf list ("LIST") into the slot being read.
@@ -514,10 +516,7 @@ static void rebuild() {
 // A stored-tree file that can be read: a regular file open for reading.
 static int readable_file(const char *name) {
     struct stat st;
-    FILE *f = fopen(name, "rb");
-    int ok = f && fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
-    if (f) fclose(f);
-    return ok;
+    return stat(name, &st) == 0 && S_ISREG(st.st_mode) && access(name, R_OK) == 0;
 }
 
 void restorenode(const char *filename) {
