@@ -358,3 +358,29 @@ TEST_F(TreeStore, RecoveryDropsTheGlobalPreselection) {
     EXPECT_FALSE(installed & (1 << 12));
     EXPECT_EQ(stored(1), text);
 }
+
+// A record whose readable form is longer than a kilobyte comes out whole.
+TEST_F(TreeStore, LongReadableRecordsAreWhole) {
+    std::string attrs, field, entry = "\"mot\"|N|";
+    for (int i = 0; i < 25; i++) {
+        std::string t = "T" + std::string(29, char('a' + i % 26)) + std::to_string(i % 10);
+        std::string v = "v" + std::string(29, char('a' + i % 26)) + std::to_string(i % 10);
+        attrs += t + " (" + v + ")\n";
+        field += (i ? ", " : "") + t + "." + v;
+        entry += (i ? ", " : "") + t + "." + v;
+    }
+    clearlexicon();
+    clear_terminals();
+    clearattributes();
+    readattr(write("attr2", attrs).c_str());
+    read_terminals(write("tmnl2", "N").c_str());
+    initdict();
+    readdict(write("lex2", entry + "|3|\n").c_str());
+    generate("ROOT = N %\n");
+    V text = stored(1);
+    std::string line = "{LEX_0} \"mot\"|N|" + field + "|0003|||";
+    ASSERT_GT(line.size(), 1024u);
+    EXPECT_EQ(text[text.size() - 2], line);
+    EXPECT_EQ(recover(text), V{});
+    EXPECT_EQ(stored(1), text);
+}
