@@ -28,5 +28,8 @@ void vroot();          // VROOTSET
 void vreadsem();       // SMTRANSF
 void seterrorscores(); // ESCORE
 void perrorscore();    // PERRORSCORES
+void vstoretree();     // STORE
+void vrestoretree();   // RECOVER
+void vtalk();          // VTALK
 
 void takeresponse(); // the text from the cursor to the end of the corefile into `response`

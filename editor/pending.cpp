@@ -32,11 +32,7 @@ PENDING void disgraph() {}
 PENDING void dismath() {}
 PENDING void vreadtrans() { cmdunavail(); }
 PENDING void lextrans() { cmdunavail(); }
-PENDING void vstoretree() { cmdunavail(); }
-PENDING void vrestoretree() { cmdunavail(); }
-PENDING void vtalk() { cmdunavail(); }
 PENDING void purge_lt_rules() {}
 PENDING void initialize_lt_rules() {}
 PENDING treenode *ilt_create_lsps(const char *iltptr) { return nullptr; }
 PENDING void scan_ilts() {}
-PENDING void store(int style, int destination) {}

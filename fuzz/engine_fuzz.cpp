@@ -2,10 +2,10 @@
 // parser, the terminals, lexicon and syntax readers with the word choice, and the
 // morphology: its rules and tables readers, its expressions and guards on a small fixed
 // tree, and indirection fields; generation from a syntax file over a fixed lexicon,
-// and the spacing of raw sentences. The first byte chooses the reader (below 180 one
-// of the first six, 180 to 189 generation, 190 to 199 spacing, from 200 one of the
-// morphology's four); the rest is the input. Byte 199 is a semantic transformation
-// file and the expressions analysed with it.
+// the spacing of raw sentences, and the stored-tree reader. The first byte chooses the
+// reader (below 180 one of the first six, 180 to 187 generation, 188 and 189 stored
+// trees, 190 to 198 spacing, 199 a semantic transformation file and the expressions
+// analysed with it, from 200 one of the morphology's four); the rest is the input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +32,7 @@
 #include "nembo.h"
 #include "syn_builtIn.h"
 #include "semantic.h"
+#include "print_procs.h"
 
 static std::string rulefile() {
     static std::string path = "/tmp/kelfuzz." + std::to_string(getpid());
@@ -278,6 +279,16 @@ static void generation() {
     clearlexicon();
 }
 
+// Bytes 188 and 189: the input as a stored-tree file, recovered, then written in
+// every style.
+static void storedtrees() {
+    grammar();
+    restorenode(rulefile().c_str());
+    for (int style : {0, 1, 2})
+        store(style, 0);
+    clear_GP();
+}
+
 // Spacing and capitals of the input as a raw sentence.
 static void spacing(const uint8_t *data, size_t size) {
     size_t n = size < SENTLEN - 1 ? size : SENTLEN - 1;
@@ -339,7 +350,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (f == nullptr) return 0;
     fwrite(data + 1, 1, size - 1, f);
     fclose(f);
-    if (data[0] >= 180) {
+    if (data[0] == 188 || data[0] == 189) {
+        storedtrees();
+    } else if (data[0] >= 180) {
         generation();
     } else if (mode == 0) {
         file_operation = "test input";
