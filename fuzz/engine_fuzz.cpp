@@ -449,6 +449,8 @@ static void errormode(int mode, const uint8_t *data, size_t size) {
         phonfile();
     else
         tagfile();
+}
+
 // A semantic transformation file up to the first NUL, then expressions one a line,
 // each analysed over attributes of their own; the fixed attributes come back after.
 static void semantic(const uint8_t *data, size_t size) {
