@@ -27,5 +27,7 @@ void vreadtag();       // TGINFO
 void vroot();          // VROOTSET
 void seterrorscores(); // ESCORE
 void perrorscore();    // PERRORSCORES
+void vreadtrans();     // LXTRANSF
+void lextrans();       // RXTRANSF
 
 void takeresponse(); // the text from the cursor to the end of the corefile into `response`
