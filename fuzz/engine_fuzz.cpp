@@ -4,7 +4,7 @@
 // tree, and indirection fields; generation from a syntax file over a fixed lexicon,
 // and the spacing of raw sentences. The first byte chooses the reader (below 180 one
 // of the first six, 180 to 189 generation, 190 to 199 spacing, from 200 one of the
-// morphology's four); the rest is the input.
+// morphology's four, 175 the lexical transformations); the rest is the input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +30,11 @@
 #include "trees.h"
 #include "nembo.h"
 #include "syn_builtIn.h"
+#include "ilt.h"
+#include "lt_input.h"
+#include "lt_mem.h"
+#include "lt_rule.h"
+#include "uninstall.h"
 
 static std::string rulefile() {
     static std::string path = "/tmp/kelfuzz." + std::to_string(getpid());
@@ -276,6 +281,35 @@ static void generation() {
     clearlexicon();
 }
 
+// First byte 175: a lexical transformations file; every rule it loads runs over the
+// generation lexicon, and the input also stands as the patterns of an _ilt_ record.
+static void lextransfile(const uint8_t *data, size_t size) {
+    static std::string lex = rulefile() + ".lex";
+    grammar();
+    if (FILE *f = fopen(lex.c_str(), "wb")) {
+        fputs(GENLEX, f);
+        fclose(f);
+    }
+    clearlexicon();
+    initdict();
+    readdict(lex.c_str());
+    purge_lt_rules();
+    readlextrans(rulefile().c_str());
+    installed |= 1 << 11;
+    lt_core = 1;
+    for (int r = 0; r < MAXLTRULES; r++)
+        if (ltruleheader[r]) {
+            inittrans(r);
+            exectrans();
+        }
+    purge_lt_rules();
+    std::string rec = "\x0c|N||0001|" + std::string((const char *)data, size);
+    rec.resize(strnlen(rec.c_str(), rec.size()));
+    purge_tree2(ilt_create_lsps(rec.c_str()));
+    clear_GP();
+    clearlexicon();
+}
+
 // Spacing and capitals of the input as a raw sentence.
 static void spacing(const uint8_t *data, size_t size) {
     size_t n = size < SENTLEN - 1 ? size : SENTLEN - 1;
@@ -311,7 +345,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (f == nullptr) return 0;
     fwrite(data + 1, 1, size - 1, f);
     fclose(f);
-    if (data[0] >= 180) {
+    if (data[0] == 175) {
+        lextransfile(data + 1, size - 1);
+    } else if (data[0] >= 180) {
         generation();
     } else if (mode == 0) {
         file_operation = "test input";
