@@ -297,11 +297,14 @@ static void lextransfile(const uint8_t *data, size_t size) {
     readlextrans(rulefile().c_str());
     installed |= 1 << 11;
     lt_core = 1;
-    for (int r = 0; r < MAXLTRULES; r++)
-        if (ltruleheader[r]) {
-            inittrans(r);
-            exectrans();
-        }
+    for (int r = 0; r < MAXLTRULES; r++) {
+        int patterns = 0; // the search grows as the lexicon to that power: four at most
+        for (treenode *n = ltruleheader[r] ? ltruleheader[r]->lsp1 : nullptr; n; n = n->right)
+            patterns++;
+        if (patterns == 0 || patterns > 4) continue;
+        inittrans(r);
+        exectrans();
+    }
     purge_lt_rules();
     std::string rec = "\x0c|N||0001|" + std::string((const char *)data, size);
     rec.resize(strnlen(rec.c_str(), rec.size()));
