@@ -482,3 +482,27 @@ TEST_F(InLexicon, AMalformedChosenEntryGivesNoWord) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LexTrans, MorphologyItemsAndGuardsSeeTheChosenEntries) {
+    // A guard's field test with a pattern number reads that pattern's chosen entry.
+    new_readmorph(write("mo", "RULE W <1.2=\"petit\"> : \"m\" ; * : \"f\" ;").c_str());
+    EXPECT_EQ(rules("RULE 1 (G:GENDER) ?|N|G,sing _and_ ?|ADJ|G _makes_ [$W #1.2] %"),
+              std::vector<std::string>{});
+    EXPECT_EQ(run(1), (std::vector<std::string>{"\"fpetite\"", "\"mpetit\""}));
+    clear_mrules();
+    // A bracketed expression holds at most 99 characters.
+    std::string items;
+    for (int i = 0; i < 49; i++)
+        items += "a,";
+    for (const char *last : {"a", "aa"}) {
+        purge_lt_rules();
+        rules("RULE 1 \"chat\"|N _makes_ [" + items + last + "] %");
+        EXPECT_EQ(run(1), std::vector<std::string>(*last && last[1] ? 0 : 1, "\"\"")) << last;
+    }
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{"ERROR Exec LT Rule     Morphology string too long"});
+}
+
+} // namespace
