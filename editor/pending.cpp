@@ -9,7 +9,6 @@
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #define PENDING __attribute__((weak))
 
-PENDING void vmakepre() {}
 PENDING void bldmath() {}
 PENDING void recmath() {}
 PENDING void preview() {}
@@ -30,8 +29,3 @@ PENDING void previtem() {}
 PENDING void show() {}
 PENDING void disgraph() {}
 PENDING void dismath() {}
-PENDING void vreadsem() { cmdunavail(); }
-PENDING void vstoretree() { cmdunavail(); }
-PENDING void vrestoretree() { cmdunavail(); }
-PENDING void vtalk() { cmdunavail(); }
-PENDING void store(int style, int destination) {}

@@ -392,8 +392,8 @@ TEST_F(Lexicon, GetwordsReportsFailedLookups) {
     EXPECT_STREQ(dict_table[0].dictionary, "\"chat\"|N|\x19\x01\x01 |0001|||");
     EXPECT_EQ(log(),
               (V{"ERROR   Terminal not found: X ", "ERROR   No lexical entry found for V "}));
-    for (int i = 0; i < 4; i++) // released and emptied: later tests find nothing stale
-        release_lookup(&dict_table[i]);
+    for (int i = 0; i < 4; i++)
+        release_lookup(&dict_table[i]); // no freed class is left behind for the next test
     d_table_count = 0;
 }
 
