@@ -224,6 +224,7 @@ void abandonread() {
 int takebyte(bool *fromstring) {
     *fromstring = false;
     if (fnptr > 0 && !fnstack[fnptr].keyboard) {
+        flushdue(); // a long procedure still shows its screen now and then
         int b = fnbyte();
         if (b < 0)
             fndrop();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -124,11 +125,38 @@ static void putn(const char *s, int times) {
         fputs_unlocked(s, stdout);
 }
 
+// The scrolling region, expanded once per pair of rows asked for. Once set for the
+// text zone it stays set until the terminal is handed back or the geometry changes.
+struct region {
+    int top = -1, bottom = -1, len = 0;
+    char bytes[CAPTURELEN];
+};
+static region textregion, wholeregion;
+static int regionset; // 1 while the terminal scrolls only the rows of `textregion`
+
+static void setregion(region &r, int top, int bottom) {
+    if (r.top != top || r.bottom != bottom) {
+        r.top = top;
+        r.bottom = bottom;
+        r.len = expand(tparm(cap_csr, top, bottom), r.bytes, CAPTURELEN);
+    }
+    if (r.len > 0) fwrite_unlocked(r.bytes, 1, size_t(r.len), stdout);
+}
+
+// The whole screen scrolls again, if a region was set.
+static void wholescreen() {
+    if (!regionset) return;
+    setregion(wholeregion, 0, ttylines - 1);
+    regionset = 0;
+}
+
 // Short moves: back along the row, to its start, and down one or two rows at the same
-// column or at its start; taken only when shorter than the absolute move.
+// column or at its start; taken only when shorter than the absolute move. A line feed
+// never leaves the bottom of a scrolling region, where it would scroll.
 static int ttynear(int fromrow, int fromcol, int row, int col) {
     int down = row - fromrow, back = fromcol - col;
     int cr = plainlen(cap_cr), cub1 = plainlen(cap_cub1), cud1 = plainlen(cap_cud1);
+    if (regionset && fromrow <= textregion.bottom && row > textregion.bottom) cud1 = 0;
     int best = cupcost(row, col), how = 0;
     if (down == 0 && back > 0 && back <= 4 && cub1 && back * cub1 < best)
         best = back * cub1, how = 1;
@@ -143,22 +171,6 @@ static int ttynear(int fromrow, int fromcol, int row, int col) {
     return how != 0;
 }
 
-// The scrolling region, expanded once per pair of rows asked for.
-struct region {
-    int top = -1, bottom = -1, len = 0;
-    char bytes[CAPTURELEN];
-};
-static region textregion, wholeregion;
-
-static void setregion(region &r, int top, int bottom) {
-    if (r.top != top || r.bottom != bottom) {
-        r.top = top;
-        r.bottom = bottom;
-        r.len = expand(tparm(cap_csr, top, bottom), r.bytes, CAPTURELEN);
-    }
-    if (r.len > 0) fwrite_unlocked(r.bytes, 1, size_t(r.len), stdout);
-}
-
 static int canscroll() {
     return (cap_csr && cap_ind && cap_ri && cap_cup) || (cap_il1 && cap_dl1 && cap_cup);
 }
@@ -169,11 +181,12 @@ static int ttyscroll(int top, int bottom, int n) {
     if (!canscroll() || n == 0 || top < 0 || bottom < top || bottom >= ttylines) return 0;
     int k = n > 0 ? n : -n;
     if (cap_csr && cap_ind && cap_ri) {
-        setregion(textregion, top, bottom);
+        if (!regionset || textregion.top != top || textregion.bottom != bottom)
+            setregion(textregion, top, bottom);
+        regionset = 1;
         ttymove(n > 0 ? bottom : top, 0);
         for (int i = 0; i < k; i++)
             tputstr(n > 0 ? cap_ind : cap_ri);
-        setregion(wholeregion, 0, ttylines - 1);
         return 1;
     }
     ttymove(n > 0 ? top : bottom - k + 1, 0);
@@ -189,6 +202,21 @@ static void ttyclreol() { tputstr(cap_el); }
 static void ttyclear() { tputstr(cap_clear); }
 static void ttyput(const char *s, int n) { fwrite_unlocked(s, 1, size_t(n), stdout); }
 static void ttyflush() { fflush(stdout); }
+
+// Monotonic milliseconds, from the cheap clock.
+static long long nowms() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
+void flushdue() {
+    static long long last;
+    long long now = nowms();
+    if (now - last < SHOWEVERY) return;
+    last = now;
+    termio.flush();
+}
 
 const termprims ttyprims = {ttymove, ttyclreol, ttyclear, ttyput, ttyflush, ttynear, ttyscroll};
 termprims termio = ttyprims;
@@ -236,6 +264,10 @@ int setgeometry(int lines, int cols) {
     if (cols < mincols) cols = mincols;
     if (cols > MAXCOLS) cols = MAXCOLS;
     int olddepth = depth, oldwidth = swidth;
+    if (regionset) { // the text zone may move: the terminal scrolls whole again
+        wholescreen();
+        termlost(); // and the cursor went to the top
+    }
     swidth = cols - 2;
     rightcol = cols - 2;
     shiftc = cols - overlap - 2;
@@ -326,6 +358,7 @@ void reseterm() {
         fputs(ze_nolf, stdout);
         fputs(ze_wrap, stdout);
     }
+    wholescreen();
     if (camode) tputstr(cap_rmcup);
     camode = 0;
     fflush(stdout);

@@ -22,6 +22,11 @@ void physterm();                      // enter cursor-addressing mode
 void initerm();                       // the working terminal attributes
 void reseterm();                      // back to the mode the terminal was found in
 
+// Output waits in a large buffer until the editor waits for a key; work that goes on
+// without waiting (a long procedure) still shows the screen every SHOWEVERY ms.
+constexpr int SHOWEVERY = 100;
+void flushdue(); // send what is buffered when nothing was sent for SHOWEVERY ms
+
 // The renderer's primitives. Output is buffered on standard output and written when
 // the editor waits; a test can replace them through `termio` to record what would be
 // drawn. The last two may be null: the renderer then moves absolutely and never scrolls.
