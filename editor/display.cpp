@@ -217,10 +217,10 @@ void wrline(LINE *line, int row) {
         if (line->object == K_TEXT) r = '+';
     }
     if (line != c.header && (line == c.starA || line == c.starB)) l = '*';
-    sendf("$TF%d,%c%c", row, l, r);
+    displayout.command(dcmd("$TF").num(row).ch(',').ch(l).ch(r).text());
     if (redisplay >= 9 && redisplay <= 19) return;
     if (n == 0)
-        sendf("$TL%d", row);
+        displayout.command(dcmd("$TL").num(row).text());
     else
         displayout.text(long(line->index + pshift), int(n), row);
 }

@@ -28,13 +28,13 @@ static const char ze_nolf[] = "\033[?8l";   // auto-repeat reset
 
 // Capabilities of the terminal, null until stermpars found them.
 static const char *cap_cup, *cap_el, *cap_clear, *cap_smcup, *cap_rmcup;
-static const char *cap_cr, *cap_cub1, *cap_cud1;       // short relative moves
-static const char *cap_csr, *cap_ind, *cap_ri;         // scrolling inside a region
-static const char *cap_il1, *cap_dl1;                  // or inserting and deleting lines
-static int termready;  // 1 once terminfo is set up
-static int attrsaved;  // 1 while `oldintrps` holds attributes to restore
-static int camode;     // 1 between physterm and reseterm
-static int exithooked; // 1 once the exit hook is registered
+static const char *cap_cr, *cap_cub1, *cap_cud1; // short relative moves
+static const char *cap_csr, *cap_ind, *cap_ri;   // scrolling inside a region
+static const char *cap_il1, *cap_dl1;            // or inserting and deleting lines
+static int termready;                            // 1 once terminfo is set up
+static int attrsaved;                            // 1 while `oldintrps` holds attributes to restore
+static int camode;                               // 1 between physterm and reseterm
+static int exithooked;                           // 1 once the exit hook is registered
 static int ttylines = 24; // rows of the terminal itself, for the whole-screen region
 
 // Standard output is written in large blocks: when the editor waits, or the block is full.

@@ -15,7 +15,8 @@ namespace {
 
 const std::string kDown = ctrl('k'), kUp = ctrl('z'), kPageDown = ctrl('q');
 const std::string kPageUp = ctrl('p'), kFindNext = ctrl('n'), kStore = "\x1b#";
-const std::string kLineStart = "\x1b" "D";
+const std::string kLineStart = "\x1b"
+                               "D";
 constexpr PtyScreen::Ms kQuiet(40), kCap(10000);
 
 // Line n: its number first (the calculator reads it), some lines longer than the widest
@@ -47,11 +48,11 @@ class Scrolling : public ::testing::TestWithParam<Sized> {
     void SetUp() override {
         dir.write("text.txt", text());
         for (int i = 0; i < 2; i++) {
-            kels.push_back(std::make_unique<PtyScreen>(
-                PtyScreen::Options{.args = {"text.txt"},
-                                   .cwd = dir.path(),
-                                   .rows = GetParam().rows,
-                                   .cols = GetParam().cols}));
+            kels.push_back(
+                std::make_unique<PtyScreen>(PtyScreen::Options{.args = {"text.txt"},
+                                                               .cwd = dir.path(),
+                                                               .rows = GetParam().rows,
+                                                               .cols = GetParam().cols}));
             ASSERT_TRUE(kels[i]->waitFor("Expecting Command")) << kels[i]->text();
         }
         // A first "mark" found, typing at the start of its line, and the calculator's
