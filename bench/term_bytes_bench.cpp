@@ -279,9 +279,13 @@ size_t kelLinesBytes() {
     return s.output().size();
 }
 
-size_t vimLinesBytes() {
+// vim as started above or, with `ruler`, showing the cursor's line and column as kel's
+// status line does.
+size_t vimLinesBytes(bool ruler) {
     TempDir dir;
-    PtyScreen s(vimopts(dir, "new.txt"));
+    PtyScreen::Options o = vimopts(dir, "new.txt");
+    if (ruler) o.args.insert(o.args.begin(), {"-c", "set ruler"});
+    PtyScreen s(o);
     s.settle();
     s.type("i");
     s.settle();
@@ -348,12 +352,14 @@ static void BM_TermBytes_Scroll300Down(benchmark::State &state) {
 BENCHMARK(BM_TermBytes_Scroll300Down)->Iterations(1)->Unit(benchmark::kSecond);
 
 static void BM_TermBytes_Type30Lines(benchmark::State &state) {
-    size_t kel = 0, vim = 0;
+    size_t kel = 0, vim = 0, vimruler = 0;
     for (auto _ : state) {
         kel = kelLinesBytes();
-        vim = vimLinesBytes();
+        vim = vimLinesBytes(false);
+        vimruler = vimLinesBytes(true);
     }
     report(state, kel, vim);
+    state.counters["vim_ruler_bytes"] = double(vimruler);
 }
 BENCHMARK(BM_TermBytes_Type30Lines)->Iterations(1)->Unit(benchmark::kSecond);
 

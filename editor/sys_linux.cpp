@@ -16,7 +16,7 @@ int inptr = 0;
 
 // Waits until `inptr` has a byte or a signal was recorded: 1 when a byte can be
 // read, 0 for a signal, -1 when a driver has been silent for DRIVERIDLE ms. The
-// screen is sent only when there is something to wait for.
+// screen is sent when there is something to wait for, or now and then.
 static int waitinput() {
     struct pollfd fds[2] = {{inptr, POLLIN, 0}, {sigwakefd(), POLLIN, 0}};
     int nfds = fds[1].fd >= 0 ? 2 : 1;
@@ -24,6 +24,8 @@ static int waitinput() {
     if (r == 0) {
         termio.flush();
         r = poll(fds, nfds, inptr == kelinput ? DRIVERIDLE : -1);
+    } else {
+        flushdue(); // keys that keep coming (a paste, a driver) still let the screen show
     }
     if (r == 0) return -1;
     if (r < 0) return 0;

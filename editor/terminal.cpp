@@ -201,8 +201,6 @@ static int ttyscroll(int top, int bottom, int n) {
 static void ttyclreol() { tputstr(cap_el); }
 static void ttyclear() { tputstr(cap_clear); }
 static void ttyput(const char *s, int n) { fwrite_unlocked(s, 1, size_t(n), stdout); }
-static void ttyflush() { fflush(stdout); }
-
 // Monotonic milliseconds, from the cheap clock.
 static long long nowms() {
     struct timespec t;
@@ -210,11 +208,17 @@ static long long nowms() {
     return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
+static long long lastshown; // when the screen was last sent
+
+static void ttyflush() {
+    fflush(stdout);
+    lastshown = nowms();
+}
+
 void flushdue() {
-    static long long last;
     long long now = nowms();
-    if (now - last < SHOWEVERY) return;
-    last = now;
+    if (now - lastshown < SHOWEVERY) return;
+    lastshown = now;
     termio.flush();
 }
 
