@@ -37,7 +37,8 @@ static const char *const ROOTS =
     "R_8 = SENT % R_9 = SENT % R_10 = SENT % R_11 = SENT % R_12 = SENT %\n";
 
 static void quiet() {
-    termio = termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
+    termio =
+        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
     resetstore();
 }
 

@@ -65,7 +65,8 @@ static void typelines() {
 
 // A store without a screen, the grammar read, the expressions typed.
 static void setup() {
-    termio = termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
+    termio =
+        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
     resetstore();
     std::string at = tempfile(ATTRS), sm = tempfile(TRANSFORMATIONS);
     clearattributes();

@@ -26,7 +26,8 @@ static const std::string STORED = "/tmp/kel-treestore-bench." + std::to_string(g
 constexpr int CORE = 1; // the corefile in view, which STORE writes into
 
 static void quiet() {
-    termio = termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
+    termio =
+        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
     resetstore();
     corenum = CORE;
 }

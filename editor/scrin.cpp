@@ -218,21 +218,13 @@ void abandonread() {
     holdch = 0;
 }
 
-// Send what is buffered for the screen before waiting for a key.
-void flushout() {
-    if (termio.flush)
-        termio.flush();
-    else
-        fflush(stdout);
-}
-
 // One byte for the translation: from the top string (1 in *fromstring) or the
 // keyboard. -1 when the top string is used up (it has been popped) or the
 // keyboard has ended (kbdeof is then set).
 int takebyte(bool *fromstring) {
     *fromstring = false;
     if (fnptr > 0 && !fnstack[fnptr].keyboard) {
-        fflush(stdout);
+        flushdue(); // a long procedure still shows its screen now and then
         int b = fnbyte();
         if (b < 0)
             fndrop();
@@ -387,8 +379,7 @@ void fetchchar() {
             abandonread();
             return;
         }
-        flushout();
-        bool fromstring;
+        bool fromstring; // the screen is sent when the keyboard is waited on (kelgetc)
         int b = takebyte(&fromstring);
         if (b < 0) continue; // the loop's top acts on an ended keyboard
         int index = b + escflg;

@@ -41,6 +41,22 @@ void backspace();
 void putcmdlett(int ch);
 void scrclear();
 
+// A display command put together piece by piece, without a format string: the emitters
+// that run on every key use it. Pieces that would not fit are cut.
+class dcmd {
+  public:
+    explicit dcmd(const char *head) { add(head); }
+    dcmd &add(const char *s);          // text
+    dcmd &ch(int c);                   // one byte
+    dcmd &num(long v, int width = 0);  // decimal, right-aligned in width columns
+    const char *text() { return buf; } // the command so far
+    void send();                       // to the renderer
+
+  private:
+    char buf[DUMSGLEN];
+    int n = 0;
+};
+
 void resetouttran();                          // `outtran` back to its start values
 void shadowappend(const char *text);          // add text to `shadow_cmdline` (bounded)
 void fmtfloat(double v, char *out, int size); // "%.8g" with every "e" shown as "'"

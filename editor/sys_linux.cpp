@@ -15,11 +15,18 @@
 int inptr = 0;
 
 // Waits until `inptr` has a byte or a signal was recorded: 1 when a byte can be
-// read, 0 for a signal, -1 when a driver has been silent for DRIVERIDLE ms.
+// read, 0 for a signal, -1 when a driver has been silent for DRIVERIDLE ms. The
+// screen is sent when there is something to wait for, or now and then.
 static int waitinput() {
     struct pollfd fds[2] = {{inptr, POLLIN, 0}, {sigwakefd(), POLLIN, 0}};
     int nfds = fds[1].fd >= 0 ? 2 : 1;
-    int r = poll(fds, nfds, inptr == kelinput ? DRIVERIDLE : -1);
+    int r = poll(fds, nfds, 0);
+    if (r == 0) {
+        termio.flush();
+        r = poll(fds, nfds, inptr == kelinput ? DRIVERIDLE : -1);
+    } else {
+        flushdue(); // keys that keep coming (a paste, a driver) still let the screen show
+    }
     if (r == 0) return -1;
     if (r < 0) return 0;
     if (nfds == 2 && (fds[1].revents & POLLIN)) return 0;
@@ -27,7 +34,6 @@ static int waitinput() {
 }
 
 int kelgetc() {
-    termio.flush(); // the screen is complete before anyone is asked for a key
     // A stream opened without blocking (a FIFO that never had a writer never wakes the
     // wait) is read first and waited on only when it has nothing yet.
     bool tryfirst = (fcntl(inptr, F_GETFL) & O_NONBLOCK) != 0;
@@ -43,6 +49,7 @@ int kelgetc() {
         unsigned char c;
         ssize_t n = read(inptr, &c, 1);
         if (n == 1) return c;
+        if (n < 0 && errno == EAGAIN) termio.flush(); // nothing yet: the screen goes out
         if (n == 0) return -1;
         if (errno != EINTR && errno != EAGAIN) return -1;
     }

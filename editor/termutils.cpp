@@ -31,20 +31,26 @@ static int atrow = -1, atcol = -1; // where the terminal cursor is; -1 when not 
 static char screen[MAXLINES][SCREENMAX];
 constexpr int GAPMAX = 8; // equal cells worth rewriting rather than moving over
 
+// Lines the text zone is to scroll (up when positive) before the next command is drawn:
+// consecutive "$Tsu" and "$Tsd" make one scroll.
+static int pendscroll;
+
 static void cursorlost() { atrow = atcol = -1; }
 
 void termlost() {
     cursorlost();
+    pendscroll = 0;
     memset(screen, 0, sizeof screen);
 }
 
 static int scrcols() { return swidth + 2; }
 static int istextrow(int row) { return row >= windowtop && row <= helpline - 1; }
 
-// Moves the terminal cursor unless it is already there.
+// Moves the terminal cursor unless it is already there, relatively when that is shorter.
 static void moveto(int row, int col) {
     if (row == atrow && col == atcol) return;
-    termio.move(row, col);
+    if (atrow < 0 || termio.near == nullptr || !termio.near(atrow, atcol, row, col))
+        termio.move(row, col);
     atrow = row;
     atcol = col;
 }
@@ -108,6 +114,40 @@ static void fillat(int row, int col, char ch, int n) {
     if (n <= 0) return;
     memset(buf, ch, n);
     writeat(row, col, buf, n);
+}
+
+// 1 when the screen row is known and shows something besides blanks.
+static int rowshows(int row) {
+    const char *have = screen[row];
+    int shows = 0;
+    for (int c = 0; c < scrcols(); c++) {
+        if (have[c] == 0) return 0;
+        shows |= have[c] != ' ';
+    }
+    return shows;
+}
+
+// Scrolls the text zone by `pendscroll` lines when at least two rows that show
+// something stay on the screen; the rows are then rewritten only where they differ.
+static void applyscroll() {
+    int n = pendscroll, top = windowtop, bottom = helpline - 1;
+    pendscroll = 0;
+    int rows = bottom - top + 1;
+    if (n == 0 || n >= rows || -n >= rows || termio.scroll == nullptr) return;
+    int kept = 0;
+    for (int r = top; r <= bottom; r++)
+        if (r + n >= top && r + n <= bottom && rowshows(r + n)) kept++;
+    if (kept < 2 || !termio.scroll(top, bottom, n)) return;
+    cursorlost();
+    int k = n > 0 ? n : -n;
+    size_t moved = size_t(rows - k) * SCREENMAX;
+    if (n > 0) {
+        memmove(screen[top], screen[top + k], moved);
+        memset(screen[bottom - k + 1], ' ', size_t(k) * SCREENMAX);
+    } else {
+        memmove(screen[top + k], screen[top], moved);
+        memset(screen[top], ' ', size_t(k) * SCREENMAX);
+    }
 }
 
 // Reads a decimal number (optional sign; no digits read as 0; saturating), then
@@ -209,7 +249,7 @@ static void textzone(char act, const char *a) {
             clearfrom(row, 0);
         break;
     default:
-        break; // "$Tsu", "$Tsd": no hardware scrolling
+        break;
     }
 }
 
@@ -360,6 +400,11 @@ void dutransmit(const char *command) {
     if (batch) return logcommand(command);
     if (!visible) return;
     const char *a = command + 2;
+    if (command[1] == 'T' && a[0] == 's') { // "$Tsu", "$Tsd": kept for the next command
+        pendscroll += a[1] == 'u' ? 1 : a[1] == 'd' ? -1 : 0;
+        return;
+    }
+    if (pendscroll) applyscroll();
     switch (command[1]) {
     case 'X':
         termio.clear();

@@ -514,7 +514,8 @@ static void semantic(const uint8_t *data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static int runs = 0;
     if (runs == 0) // progress notes are drawn nowhere
-        termio = termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
+        termio = termprims{[](int, int) {}, [] {},   [] {},  [](const char *, int) {},
+                           [] {},           nullptr, nullptr};
     if (runs++ % 2000 == 0 || v_full || avail > hiaddr / 2) { // keep the log from filling the arena
         resetstore();
         v_full = 0;
