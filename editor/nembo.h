@@ -28,4 +28,5 @@ void vroot();          // VROOTSET
 void seterrorscores(); // ESCORE
 void perrorscore();    // PERRORSCORES
 
+void loadsummary(); // "<file>: <what was read>, <k> errors" on the help line
 void takeresponse(); // the text from the cursor to the end of the corefile into `response`
