@@ -37,7 +37,7 @@ void loadsummary() {
         snprintf(what, sizeof what, "%s", read_what);
     else
         snprintf(what, sizeof what, "%d line%s", read_lines, read_lines == 1 ? "" : "s");
-    snprintf(note, sizeof note, "%s: %s, %d error%s%s", main_file(), what, v_errors,
+    snprintf(note, sizeof note, " %s: %s, %d error%s%s ", main_file(), what, v_errors,
              v_errors == 1 ? "" : "s", v_errors || v_warnings ? " - CO7 shows the log" : "");
     lastingprogress(note);
 }
