@@ -73,4 +73,30 @@ TEST(Tutorial, EveryStepRunsAsTheTutorialShows) {
     }
 }
 
+// The French drill set: 20 drills from one seed, a prepared answer to each (right, wrong
+// agreement, a missing word, a misspelling) scored in turn; the saved drills and reports
+// are those of the last run checked in, and each report is the one of its own answer.
+TEST(Tutorial, FrenchDrillSetIsGeneratedAndEveryAnswerScored) {
+    const std::string french = std::string(KEL_EXAMPLES) + "/french";
+    TempDir dir;
+    for (const std::string &f : entries(french))
+        dir.write(f, slurp(french + "/" + f));
+    BatchRun r = runBatch({.args = {"-p", "drills.proc"}, .cwd = dir.path(), .timeoutMs = 60000});
+    ASSERT_TRUE(r.status.exitedWith(0)) << r.status << "\n" << r.err;
+    EXPECT_EQ(notes(r.err).find("ERROR"), std::string::npos) << r.err;
+    const std::string e2e = std::string(KEL_SOURCE_DIR) + "/tests/e2e/";
+    EXPECT_EQ(dir.read("drills.txt"), slurp(e2e + "french-drill-set.txt"));
+    const std::string reports = dir.read("reports.txt");
+    EXPECT_EQ(reports, slurp(e2e + "french-drill-reports.txt"));
+    std::istringstream answers(slurp(french + "/learners.txt")), rep(reports);
+    std::vector<std::string> responses;
+    for (std::string line; std::getline(rep, line);)
+        if (line.rfind("RESPONSE : ", 0) == 0) responses.push_back(line.substr(11));
+    std::vector<std::string> given;
+    for (std::string line; std::getline(answers, line);)
+        given.push_back(line);
+    EXPECT_EQ(given.size(), 20u);
+    EXPECT_EQ(responses, given);
+}
+
 } // namespace
