@@ -77,6 +77,7 @@ extern const char *file_operation;
 extern char file_position[FPOSLEN];
 extern int fp_ptr;
 extern int v_stat;
+extern int identsplit; // 1: a long identifier comes in pieces of 39 characters, not cut
 extern char outbuf[OUTBUFLEN];
 extern int rule_reads;             // rule files opened since start-up
 extern char read_what[SUMMARYLEN]; // what the last read found ("526 words"), set by readers
