@@ -269,7 +269,7 @@ void err_match_phono(const char *response, treenode *expected, lexdiff *report) 
     for (int i = 0; i < nsym; i++)
         if (strcmp(source_breakdown[i], candidate_breakdown[i]) != 0) {
             char buf[2 * SPELLLEN + 2];
-            snprintf(buf, sizeof buf, "%s/%s", source_breakdown[i], candidate_breakdown[i]);
+            snprintf(buf, sizeof buf, "%.99s/%.99s", source_breakdown[i], candidate_breakdown[i]);
             set_breakup(report, buf);
         }
 }

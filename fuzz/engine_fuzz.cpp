@@ -2,13 +2,12 @@
 // parser, the terminals, lexicon and syntax readers with the word choice, and the
 // morphology: its rules and tables readers, its expressions and guards on a small fixed
 // tree, and indirection fields; generation from a syntax file over a fixed lexicon,
-// the spacing of raw sentences, the stored-tree reader, the semantic transformations,
-// and the error analysis's readers of morphological errors, sound tables and tags, and
-// a learner's response. The first byte chooses the reader (below 170 one of the first
-// six, 170 to 179 one of the error analysis's four, 180 to 187 generation, 188 and 189
-// stored trees, 190 to 198 spacing, 199 a semantic transformation file and the
-// expressions analysed with it, from 200 one of the morphology's four); the rest is the
-// input.
+// the spacing of raw sentences, and the stored-tree reader; the error analysis's readers
+// of morphological errors, sound tables and tags, and a learner's response. The first
+// byte chooses the reader (below 170 one of the first six, 170 to 179 one of the error
+// analysis's four, 180 to 187 generation, 188 and 189 stored trees, 190 to 198 spacing,
+// 199 a semantic transformation file and the expressions analysed with it, from 200 one
+// of the morphology's four); the rest is the input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
