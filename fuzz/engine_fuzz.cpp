@@ -2,12 +2,13 @@
 // parser, the terminals, lexicon and syntax readers with the word choice, and the
 // morphology: its rules and tables readers, its expressions and guards on a small fixed
 // tree, and indirection fields; generation from a syntax file over a fixed lexicon,
-// the spacing of raw sentences, and the stored-tree reader; the error analysis's readers
-// of morphological errors, sound tables and tags, and a learner's response. The first
-// byte chooses the reader (below 170 one of the first six, 170 to 179 one of the error
-// analysis's four, 180 to 187 generation, 188 and 189 stored trees, 190 to 198 spacing,
-// 199 a semantic transformation file and the expressions analysed with it, from 200 one
-// of the morphology's four); the rest is the input.
+// the spacing of raw sentences, the stored-tree reader and the lexical transformations;
+// the error analysis's readers of morphological errors, sound tables and tags, and a
+// learner's response. The first byte chooses the reader (below 169 one of the first six,
+// 169 a lexical transformations file, 170 to 179 one of the error analysis's four, 180
+// to 187 generation, 188 and 189 stored trees, 190 to 198 spacing, 199 a semantic
+// transformation file and the expressions analysed with it, from 200 one of the
+// morphology's four); the rest is the input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,11 @@
 #include "stud_ind.h"
 #include "stud_mor.h"
 #include "stud_phon.h"
+#include "ilt.h"
+#include "lt_input.h"
+#include "lt_mem.h"
+#include "lt_rule.h"
+#include "uninstall.h"
 #include "semantic.h"
 #include "print_procs.h"
 
@@ -285,6 +291,38 @@ static void generation() {
     clearlexicon();
 }
 
+// First byte 169: a lexical transformations file; every rule it loads runs over the
+// generation lexicon, and the input also stands as the patterns of an _ilt_ record.
+static void lextransfile(const uint8_t *data, size_t size) {
+    static std::string lex = rulefile() + ".lex";
+    grammar();
+    if (FILE *f = fopen(lex.c_str(), "wb")) {
+        fputs(GENLEX, f);
+        fclose(f);
+    }
+    clearlexicon();
+    initdict();
+    readdict(lex.c_str());
+    purge_lt_rules();
+    readlextrans(rulefile().c_str());
+    installed |= 1 << 11;
+    lt_core = 1;
+    for (int r = 0; r < MAXLTRULES; r++) {
+        int patterns = 0; // the search grows as the lexicon to that power: four at most
+        for (treenode *n = ltruleheader[r] ? ltruleheader[r]->lsp1 : nullptr; n; n = n->right)
+            patterns++;
+        if (patterns == 0 || patterns > 4) continue;
+        inittrans(r);
+        exectrans();
+    }
+    purge_lt_rules();
+    std::string rec = "\x0c|N||0001|" + std::string((const char *)data, size);
+    rec.resize(strnlen(rec.c_str(), rec.size()));
+    purge_tree2(ilt_create_lsps(rec.c_str()));
+    clear_GP();
+    clearlexicon();
+}
+
 // Bytes 188 and 189: the input as a stored-tree file, recovered, then written in
 // every style.
 static void storedtrees() {
@@ -508,7 +546,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (f == nullptr) return 0;
     fwrite(data + 1, 1, size - 1, f);
     fclose(f);
-    if (data[0] == 188 || data[0] == 189) {
+    if (data[0] == 169) {
+        lextransfile(data + 1, size - 1);
+    } else if (data[0] == 188 || data[0] == 189) {
         storedtrees();
     } else if (data[0] >= 180) {
         generation();
