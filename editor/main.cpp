@@ -216,10 +216,16 @@ static int finish() {
         logline("input ended before GOODBYE");
         return 1;
     }
-    if (errorsshown == 0) return 0;
-    char why[80];
-    snprintf(why, sizeof why, "ended by GOODBYE after %d error message%s", errorsshown,
-             errorsshown == 1 ? "" : "s");
+    if (errorsshown == 0 && ruleerrors == 0) return 0;
+    char messages[40] = "", rules[40] = "", why[100];
+    if (errorsshown)
+        snprintf(messages, sizeof messages, "%d error message%s", errorsshown,
+                 errorsshown == 1 ? "" : "s");
+    if (ruleerrors)
+        snprintf(rules, sizeof rules, "%d error%s in rule files", ruleerrors,
+                 ruleerrors == 1 ? "" : "s");
+    snprintf(why, sizeof why, "ended by GOODBYE after %s%s%s", messages,
+             errorsshown && ruleerrors ? " and " : "", rules);
     logline(why);
     return 1;
 }

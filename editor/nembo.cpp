@@ -33,6 +33,19 @@
 
 int synstat = 0, userstat = 0;
 
+// After a command that read a rule file: what the read found and how many errors it
+// met, on the help line until the next command ends; the log holds the details.
+void loadsummary() {
+    char what[SUMMARYLEN], note[PLACENAMELEN + SUMMARYLEN + 64];
+    if (read_what[0])
+        snprintf(what, sizeof what, "%s", read_what);
+    else
+        snprintf(what, sizeof what, "%d line%s", read_lines, read_lines == 1 ? "" : "s");
+    snprintf(note, sizeof note, " %s: %s, %d error%s%s ", main_file(), what, v_errors,
+             v_errors == 1 ? "" : "s", v_errors || v_warnings ? " - CO7 shows the log" : "");
+    lastingprogress(note);
+}
+
 // ATTRIBUTE: remove the attributes and what depends on them, read the file, record it.
 void vreadattr() {
     uninstall_n(1);

@@ -34,4 +34,5 @@ void vstoretree();     // STORE
 void vrestoretree();   // RECOVER
 void vtalk();          // VTALK
 
+void loadsummary(); // "<file>: <what was read>, <k> errors" on the help line
 void takeresponse(); // the text from the cursor to the end of the corefile into `response`

@@ -205,6 +205,11 @@ void lastingnote(const char *msg) {
     bhelp = 2;
 }
 
+void lastingprogress(const char *msg) {
+    progress(msg);
+    bhelp = 2;
+}
+
 void putstats() {
     if (!visible) return;
     const COREFILE &c = cc();

@@ -24,11 +24,12 @@ void putbool();                                     // boolean check result
 void clearhelp();                                   // erase the help-line message
 int diserr(const char *errmsg);                     // message, wait, return del
 void progress(const char *msg);                     // message without waiting
-void screennote(const char *msg);  // a note for the screen only (a command's prompt)
-void lastingnote(const char *msg); // a screen note kept until the next command ends
-void gendis();                     // full redraw
-void putstats();                   // changed status fields
-void putfname();                   // file name field
+void screennote(const char *msg);      // a note for the screen only (a command's prompt)
+void lastingnote(const char *msg);     // a screen note kept until the next command ends
+void lastingprogress(const char *msg); // a progress note kept until the next command ends
+void gendis();                         // full redraw
+void putstats();                       // changed status fields
+void putfname();                       // file name field
 void txtcur();
 void rmtxtcur();
 void cmdcur();

@@ -11,12 +11,15 @@
 #include <unistd.h>
 
 #include "display.h"
+#include "input_base.h"
+#include "misc.h"
 #include "scrout.h"
 #include "terminal.h"
 
 int textline = 0, textcol = 0;
 int cmdlen = 0;
 int errorsshown = 0;
+int ruleerrors = 0;
 
 constexpr int CMDCOL = 19;    // where typed command text starts
 constexpr int HELPCOL = 6;    // where help-line messages start
@@ -385,6 +388,26 @@ void logline(const char *text) {
         line[k++] = cellbyte(text[i]);
     line[k++] = '\n';
     errwrite(line, k);
+}
+
+// Without a screen, a rule file's message goes to standard error as "file:line: text",
+// the form editors and build tools read; its errors decide the exit status.
+void rule_message(const char *file, int line, const char *text, int error) {
+    if (!batch) return;
+    if (error) ruleerrors++;
+    char where[PLACENAMELEN + 16];
+    if (line > 0)
+        snprintf(where, sizeof where, "%s:%d: ", file, line);
+    else
+        snprintf(where, sizeof where, "%s: ", file);
+    char out[PLACENAMELEN + 16 + VLINEMAX + 2];
+    size_t k = 0;
+    for (const char *p = where; *p; p++)
+        out[k++] = cellbyte(*p);
+    for (const char *p = text; *p && k < sizeof out - 1; p++)
+        out[k++] = cellbyte(*p);
+    out[k++] = '\n';
+    errwrite(out, k);
 }
 
 // Without a screen only messages leave: errors ("$me", counted) and progress notes ("$mh")

@@ -22,3 +22,6 @@ int driver_send(const char *bytes, int len); // to the running driver, flushed; 
 int diserr(const char *errmsg);       // a message on the message line; waits for a key
 void progress(const char *msg);       // a message on the message line without waiting
 void dutransmit(const char *command); // one display command to the screen
+// A message a rule file caused, at line (0: none) of file, for whoever reads the
+// editor's error output; error is 1 for an error, 0 for a warning.
+void rule_message(const char *file, int line, const char *text, int error);

@@ -50,8 +50,24 @@ int fp_ptr = 0;
 int v_stat = 0;
 int identsplit = 0;
 char outbuf[OUTBUFLEN];
+int rule_reads = 0;
+char read_what[SUMMARYLEN];
+int read_lines = 0;
 
 static int ungot = -1; // a line end or file end handed back by a directive
+
+// The names of the files of the current read, the main file first; the file of each
+// open level; the place of each queued token and of the identifier being collected.
+static char placenames[MAXPLACES][PLACENAMELEN];
+static int nplaces = 0;
+static int levelplace[MAXFILES];
+static place qplace[QUEUELEN];
+static place identplace;
+static place eofplace; // the main file's last line, once it has ended
+static place pinned;   // a reader's chosen place, while haspin
+static int haspin = 0;
+static int inrefill = 0; // 1 while the tokenizer reads: its messages name the character
+static int lastread = 0; // the last character read from a file
 
 // The accented Latin-1 letters that count as identifier characters.
 static constexpr unsigned char accented[] = {0xC0, 0xC2, 0xC7, 0xC8, 0xC9, 0xCA, 0xCE,
@@ -100,7 +116,45 @@ static int getone() {
     if (fsptr < 0 || filestack[fsptr].fptr == nullptr) return EOFCH;
     expansions = 0;
     int c = fgetc(filestack[fsptr].fptr);
+    if (c != EOF) lastread = c;
     return c == EOF ? EOFCH : c;
+}
+
+// A new file of the read: its name kept for messages (the last slot is shared when
+// there are more files than slots).
+static int addplace(const char *name) {
+    int i = nplaces < MAXPLACES ? nplaces++ : MAXPLACES - 1;
+    bcopy_str(placenames[i], name, PLACENAMELEN);
+    return i;
+}
+
+// Where the character just read lies.
+static place curplace() {
+    if (fsptr < 0) return eofplace;
+    return {levelplace[fsptr], filestack[fsptr].f_line};
+}
+
+place head_place() { return tokenq.length > 0 ? qplace[tokenq.head] : curplace(); }
+
+void pin_place(place p) {
+    pinned = p;
+    haspin = 1;
+}
+
+void unpin_place() { haspin = 0; }
+
+const char *place_file(place p) {
+    return p.file >= 0 && p.file < nplaces ? placenames[p.file] : "";
+}
+
+const char *main_file() { return nplaces > 0 ? placenames[0] : ""; }
+
+int read_place(const char **file, int *line) {
+    if (file_operation == nullptr || file_operation[0] == 0 || nplaces == 0) return 0;
+    place p = haspin ? pinned : inrefill ? curplace() : head_place();
+    *file = place_file(p);
+    *line = p.line;
+    return 1;
 }
 
 static void countline() {
@@ -126,6 +180,7 @@ void init_token_queue() {
 
 void v_enqueue(int t) {
     if (tokenq.tail + 1 >= QUEUELEN) return;
+    qplace[tokenq.tail + 1] = t == T_IDENT ? identplace : curplace();
     tokenq.queue[++tokenq.tail] = (unsigned char)t;
     tokenq.length++;
 }
@@ -192,7 +247,11 @@ void warn(int c, int st) {
         name = "NUL";
         break;
     }
-    v_printf(LOGCORE, "%s warning: %s %s", file_operation, name, states[st < 0 || st > 2 ? 0 : st]);
+    char text[OUTBUFLEN + 64];
+    snprintf(text, sizeof text, "%s warning: %s %s", file_operation, name,
+             states[st < 0 || st > 2 ? 0 : st]);
+    v_printf(LOGCORE, "%s", text);
+    v_place(text, 0);
 }
 
 void closefile() {
@@ -202,6 +261,11 @@ void closefile() {
     f.fptr = nullptr;
     v_printf(LOGCORE, "Finished reading %s from file '%s' [%d lines.]", file_operation,
              f.f_name ? f.f_name : "", f.f_line - 1);
+    if (fsptr == 0) {
+        read_lines = f.f_line - 1;
+        int last = f.f_line - (lastread == '\n' && f.f_line > 1 ? 1 : 0);
+        eofplace = {levelplace[0], last};
+    }
     free(f.f_name);
     f.f_name = nullptr;
 }
@@ -332,6 +396,7 @@ static int include(int endc) {
     }
     fsptr++;
     filestack[fsptr] = {f, v_strdup(name), 1};
+    levelplace[fsptr] = addplace(name);
     return took;
 }
 
@@ -378,6 +443,7 @@ static void outside(int c) {
             identbuf[IDENTLEN - 1] = 0;
             v_err("identifier truncated: ", identbuf, "");
         } else {
+            if (iptr == 0) identplace = curplace();
             identbuf[iptr++] = char(c);
         }
         return;
@@ -389,9 +455,9 @@ static void outside(int c) {
         tokenize(c);
         break;
     case '\n':
-        countline();
         tokenize(c);
         if (lfret) v_enqueue(T_NEWLINE);
+        countline();
         break;
     case '"':
         if (tokenize(c)) break;
@@ -438,12 +504,12 @@ static void inquotes(int c) {
         warn(c, 1);
         break;
     case '\n':
-        countline();
         if (lfret) {
             warn(c, 1);
             v_enqueue(T_NEWLINE);
             istate = 0;
         }
+        countline();
         break;
     case EOFCH:
         warn(c, 1);
@@ -466,8 +532,8 @@ static void incomment(int c) {
         warn(c, 2);
         break;
     case '\n':
-        countline();
         if (lfret) warn(c, 2);
+        countline();
         break;
     case EOFCH:
         warn(c, 2);
@@ -489,7 +555,7 @@ static bool strayc(int c, int st) {
 
 // One refill step: read one character and queue what it yields (at most two tokens).
 // Stray bytes are reported and dropped: they never reach a reader.
-static void replenish() {
+static void refill() {
     init_token_queue();
     if (fsptr < 0) {
         freemacros();
@@ -510,6 +576,13 @@ static void replenish() {
         outside(c);
 }
 
+// The refill step, its messages naming the character being read.
+static void replenish() {
+    inrefill = 1;
+    refill();
+    inrefill = 0;
+}
+
 int openfile(const char *fn, int lfr) {
     closeall();
     istate = 0;
@@ -517,6 +590,15 @@ int openfile(const char *fn, int lfr) {
     iptr = 0;
     identbuf[0] = 0;
     lfret = lfr;
+    nplaces = 0;
+    haspin = 0;
+    lastread = 0;
+    read_what[0] = 0;
+    read_lines = 0;
+    v_errors = v_warnings = 0;
+    if (rule_reads < INT_MAX) rule_reads++;
+    levelplace[0] = addplace(fn ? fn : "");
+    eofplace = {levelplace[0], 0};
     FILE *f = fn ? openrule(fn) : nullptr;
     if (f == nullptr) {
         v_err("unable to open file: ", fn ? fn : "", "");

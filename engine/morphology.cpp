@@ -240,6 +240,10 @@ void new_readmorph(const char *filename) {
             if (!readrule()) break;
     }
     closeall();
+    int rules = 0;
+    for (const MSUBRULE *r : ruleheader)
+        rules += r != nullptr;
+    snprintf(read_what, SUMMARYLEN, "%d rule%s", rules, rules == 1 ? "" : "s");
     file_operation = "";
     file_position[0] = 0;
 }
@@ -315,6 +319,10 @@ void new_readtables(const char *filename) {
         }
     }
     closeall();
+    int tables = 0;
+    for (const TABLE *t = tablelist; t; t = t->next)
+        tables++;
+    snprintf(read_what, SUMMARYLEN, "%d table%s", tables, tables == 1 ? "" : "s");
     file_operation = "";
     file_position[0] = 0;
 }

@@ -68,6 +68,10 @@ void tag_readtables(const char *filename) {
     }
     free(name);
     closeall();
+    int tags = 0;
+    for (const tag_table *t = taglist; t; t = t->next)
+        tags++;
+    snprintf(read_what, SUMMARYLEN, "%d tag%s", tags, tags == 1 ? "" : "s");
     file_operation = "";
 }
 

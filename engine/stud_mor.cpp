@@ -82,6 +82,10 @@ void merror_readtables(const char *filename) {
         }
     }
     closeall();
+    int cats = 0;
+    for (const int *row : mrdata)
+        cats += row[0] != 0;
+    snprintf(read_what, SUMMARYLEN, "%d word categor%s", cats, cats == 1 ? "y" : "ies");
     file_operation = "";
     file_position[0] = 0;
 }

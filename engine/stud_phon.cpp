@@ -150,6 +150,10 @@ void phon_readtables(const char *filename) {
         }
     }
     closeall();
+    int tables = 0;
+    for (const TABLE *t = phontablelist; t; t = t->next)
+        tables++;
+    snprintf(read_what, SUMMARYLEN, "%d sound table%s", tables, tables == 1 ? "" : "s");
     file_operation = "";
     file_position[0] = 0;
 }

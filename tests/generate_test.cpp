@@ -67,14 +67,16 @@ class Generation : public EngineTest {
         installed = 0;
         EngineTest::TearDown();
     }
-    // Read a syntax text; its ERROR lines.
+    // Read a syntax text; its ERROR lines. These grammars name leaves that are neither
+    // rules nor categories on purpose: the reader's notes of them are left out.
     V syntax(const std::string &text) {
         lines.clear();
         read_syntax(write("syn", text).c_str());
         synstat = v_stat;
         V out;
         for (const std::string &l : log())
-            if (l.rfind("ERROR", 0) == 0) out.push_back(l);
+            if (l.rfind("ERROR", 0) == 0 && l.find(" Undefined symbol ") == std::string::npos)
+                out.push_back(l);
         lines.clear();
         return out;
     }

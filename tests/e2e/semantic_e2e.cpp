@@ -39,6 +39,7 @@ TEST(SemanticE2E, ExpressionsBecomePreselectClauses) {
     std::string log = dir.read("log.txt");
     for (const char *line : {"\nuninstalled: none\nERROR Semantic Transformation Input  "
                              "Encountered  char '?'  instead of semantic transformation.\n"
+                             "  at sem line 3\n"
                              "Finished reading Semantic Transformation Input from file 'sem' "
                              "[4 lines.]\n",
                              "\nERROR   Attribute not recognized or invalid valence\n"})
