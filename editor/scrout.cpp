@@ -9,6 +9,7 @@
 #include "corutils.h"
 #include "display.h"
 #include "globals.h"
+#include "charset.h"
 #include "compute.h"
 #include "float.h"
 #include "pending.h"
@@ -54,6 +55,9 @@ void resetouttran() {
             outtran[c] = r.shown == SELF ? c : r.shown;
     for (const auto &p : tranpairs)
         outtran[p[0]] = p[1];
+    if (localeenc != ENC_UTF8) return;
+    for (int c = 128; c < 192; c++) // a UTF-8 terminal shows every character of the set
+        if (!undefinedbyte(static_cast<unsigned char>(c)) && c != 173) outtran[c] = c;
 }
 
 // Fills `outtran` before main runs, so that the table holds its start values from the first key.
