@@ -124,7 +124,7 @@ void fpx() {
 // The file being read, whole, in memory (decoded when it is UTF-8 of the set).
 static unsigned char *rbuf;
 static size_t rlen, rpos;
-static int rfailed; // 1 when reading the file failed before its end
+static int rfailed;                                // 1 when reading the file failed before its end
 constexpr size_t READMAX = size_t(64) * ARENASIZE; // more than any line range can use
 
 // One byte of the line at position n above the top; ioerr 1 at the arena's end.
@@ -255,7 +255,8 @@ void skipline() {
     }
     const unsigned char *p = rbuf + rpos, *end = rbuf + rlen;
     const unsigned char *lf = static_cast<const unsigned char *>(memchr(p, '\n', size_t(end - p)));
-    const unsigned char *vt = static_cast<const unsigned char *>(memchr(p, '\v', size_t((lf ? lf : end) - p)));
+    const unsigned char *vt =
+        static_cast<const unsigned char *>(memchr(p, '\v', size_t((lf ? lf : end) - p)));
     const unsigned char *e = vt ? vt : lf;
     rpos = e ? size_t(e - rbuf) + 1 : rlen;
     if (!e) ioerr = rfailed ? 1 : 2;
@@ -359,8 +360,8 @@ unsigned char *readwhole(int fd, size_t *len, int *failed) {
             b = nb;
             cap = more;
         }
-        ssize_t n = waitread(reinterpret_cast<void *>(intptr_t(fd)), reinterpret_cast<char *>(b + got),
-                             cap - got);
+        ssize_t n = waitread(reinterpret_cast<void *>(intptr_t(fd)),
+                             reinterpret_cast<char *>(b + got), cap - got);
         if (n == 0) break;
         if (n < 0) {
             *failed = 1;
@@ -586,7 +587,8 @@ enum { W_REPLACE, W_APPEND };
 
 int writesutf8() {
     int e = coreenc[corenum];
-    return e == ENC_UTF8 || (e == ENC_NONE && localeenc == ENC_UTF8 && filedecoding != DECODE_NEVER);
+    return e == ENC_UTF8 ||
+           (e == ENC_NONE && localeenc == ENC_UTF8 && filedecoding != DECODE_NEVER);
 }
 
 // pfile into the open descriptor fd, which it closes; 1 when every write, the flush,

@@ -39,7 +39,7 @@ FILE *openstream(int fd); // fd read through stdio, a waiting read ended by SIGT
 // Reading. A file that is UTF-8 holding only characters of the editor's set (charset.h)
 // is decoded when read, and the corefile remembers to write it back encoded.
 extern int coreenc[NCORE]; // by corefile: ENC_UTF8, ENC_BYTES, or ENC_NONE (the locale's)
-int writesutf8();       // 1 when the current corefile is written as UTF-8
+int writesutf8();          // 1 when the current corefile is written as UTF-8
 // All the bytes of fd (at most 64 arenas; *failed 1 when reading stopped early); the
 // caller frees them. Null (and *failed 1) without memory.
 unsigned char *readwhole(int fd, size_t *len, int *failed);

@@ -21,6 +21,7 @@
 #include "terminal.h"
 #include "termutils.h"
 #include "getparam.h"
+#include "charset.h"
 #include "uninstall.h"
 
 constexpr int CALLLEN = 48;  // longest start-up keystroke string
@@ -240,6 +241,7 @@ static void keepstdfds() {
 int main(int argc, char **argv) {
     keepstdfds();
     checkargs(argc, argv);
+    charsetstart();
     bool scripted = startkind == START_PROC || startkind == START_DRIVER;
     if (!scripted && !isatty(STDIN_FILENO)) {
         fputs("kel: standard input is not a terminal\n", stderr);

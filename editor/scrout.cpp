@@ -8,6 +8,7 @@
 
 #include "corutils.h"
 #include "display.h"
+#include "file.h"
 #include "globals.h"
 #include "charset.h"
 #include "compute.h"
@@ -176,6 +177,9 @@ void lastingnote(const char *msg) {
     bhelp = 2;
 }
 
+static int oldenc = -1; // the encoding sent to the status line; -1: send it again
+static void putenc();
+
 void putstats() {
     if (!visible) return;
     const COREFILE &c = cc();
@@ -190,6 +194,14 @@ void putstats() {
         send("$mv%s", fullmsg);
         oldcoreview = -2;
     }
+    putenc();
+}
+
+// On a UTF-8 terminal, the encoding the current corefile is written in.
+static void putenc() {
+    if (localeenc != ENC_UTF8) return;
+    int enc = writesutf8() ? ENC_UTF8 : ENC_BYTES;
+    if (enc != oldenc) send("$mu%s", (oldenc = enc) == ENC_UTF8 ? "UTF-8" : "8-bit");
 }
 
 void putfname() { send("$mn%.*s", NAMELEN, cc().filname); }
@@ -200,7 +212,7 @@ static int shadowlen() {
 }
 
 void gendis() {
-    oldcore = oldline = oldcol = oldlncnt = oldcoreview = -1;
+    oldcore = oldline = oldcol = oldlncnt = oldcoreview = oldenc = -1;
     send("$X");
     send("$W");
     bhelp = 1;

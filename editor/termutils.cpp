@@ -275,6 +275,7 @@ static constexpr fieldpos fields[] = {
     {'n', 0, 26, NAMEWIDTH}, // file name
     {'l', 0, 56, 5},         // number of lines
     {'v', 0, 70, 9},         // view name
+    {'u', 0, 80, 5},         // encoding, on a screen wide enough for it
     {'t', 1, 2, 0},          // tab ruler
     {'m', CMDROW, 10, 9},    // prompt word
 };
@@ -296,6 +297,7 @@ static void field(char f, const char *text) {
             const char *slash = strrchr(text, '/');
             if (slash) text = slash;
         }
+        if (f == 'u' && fp.col + fp.width > scrcols()) return;
         int n = (int)strlen(text);
         if (f == 'n' && n > NAMEWIDTH) n = NAMEWIDTH;
         writeat(row, fp.col, text, n);
