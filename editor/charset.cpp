@@ -5,6 +5,7 @@
 #include <cstring>
 #include <langinfo.h>
 
+#include "editor_seam.h"
 #include "scrout.h"
 
 int localeenc = ENC_BYTES;
@@ -118,4 +119,9 @@ void usecharset(int enc) {
 bool detectutf8(bool textfile) {
     if (filedecoding == DECODE_NEVER) return false;
     return filedecoding == DECODE_ALWAYS || !textfile || localeenc == ENC_UTF8;
+}
+
+size_t text_fromutf8(unsigned char *text, size_t len) {
+    if (!detectutf8(false) || !scantext(text, len).decodes()) return len;
+    return decodetext(text, len);
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "corutils.h"
 #include "cursors.h"
 #include "display.h"
+#include "editor_seam.h"
 #include "getparam.h"
 #include "globals.h"
 #include "kelutils.h"
@@ -372,6 +374,47 @@ unsigned char *readwhole(int fd, size_t *len, int *failed) {
     if (got >= READMAX) *failed = 1; // cut: what was read is kept, and said to be truncated
     *len = got;
     return b;
+}
+
+// A text in memory read as a stream; the stream owns it.
+struct memtext {
+    unsigned char *text;
+    size_t len, pos;
+};
+
+static ssize_t memread(void *cookie, char *buf, size_t size) {
+    auto *m = static_cast<memtext *>(cookie);
+    size_t n = std::min(size, m->len - m->pos);
+    memcpy(buf, m->text + m->pos, n);
+    m->pos += n;
+    return ssize_t(n);
+}
+
+static int memclose(void *cookie) {
+    auto *m = static_cast<memtext *>(cookie);
+    free(m->text);
+    delete m;
+    return 0;
+}
+
+FILE *text_stream(unsigned char *text, size_t len) {
+    auto *m = new (std::nothrow) memtext{text, len, 0};
+    cookie_io_functions_t io = {memread, nullptr, nullptr, memclose};
+    FILE *f = m ? fopencookie(m, "r", io) : nullptr;
+    if (!f) {
+        free(text);
+        delete m;
+    }
+    return f;
+}
+
+FILE *opentext(int fd, int *failed) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    size_t len = 0;
+    unsigned char *b = readwhole(fd, &len, failed);
+    close(fd);
+    if (!b) return nullptr;
+    return text_stream(b, text_fromutf8(b, len));
 }
 
 // The whole file as the line reader takes it: decoded when it is UTF-8 of the set and

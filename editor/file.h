@@ -43,6 +43,9 @@ int writesutf8();          // 1 when the current corefile is written as UTF-8
 // All the bytes of fd (at most 64 arenas; *failed 1 when reading stopped early); the
 // caller frees them. Null (and *failed 1) without memory.
 unsigned char *readwhole(int fd, size_t *len, int *failed);
+// The whole of fd (which it closes) as a stream in memory, decoded when it is UTF-8 of
+// the set (keystroke files); null without memory.
+FILE *opentext(int fd, int *failed);
 int64_t gline(); // one file line at the top of the arena; returns its end offset
 void skipline(); // read and drop one file line
 void gfile();    // the read loop over the line range param[2] .. param[3]
