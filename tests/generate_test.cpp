@@ -591,6 +591,7 @@ static V frenchrun(const std::filesystem::path &dir, bool utf8) {
 }
 
 TEST_F(Generation, TheFrenchGrammarInUtf8LoadsAsInTheEightBitSet) {
+    filedecoding = DECODE_LOCALE; // rule files are looked at as UTF-8 in every locale
     V latin1 = frenchrun(dir, false);
     V utf8 = frenchrun(dir, true);
     EXPECT_EQ(utf8, latin1);
