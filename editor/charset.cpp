@@ -55,10 +55,17 @@ int utf8put(unsigned char b, unsigned char *out) {
 
 // The next byte at or after s that is not ASCII, or end.
 static const unsigned char *nextwide(const unsigned char *s, const unsigned char *end) {
-    while (s + 8 <= end) { // eight bytes at a time while they are all ASCII
+    constexpr uint64_t HIGH = 0x8080808080808080ULL;
+    while (s + 64 <= end) { // 64 bytes at a time while they are all ASCII
+        uint64_t w[8];
+        memcpy(w, s, 64);
+        if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & HIGH) break;
+        s += 64;
+    }
+    while (s + 8 <= end) {
         uint64_t w;
         memcpy(&w, s, 8);
-        if (w & 0x8080808080808080ULL) break;
+        if (w & HIGH) break;
         s += 8;
     }
     while (s < end && *s < 0x80)

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <new>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +127,7 @@ void fpx() {
 // The file being read, whole, in memory (decoded when it is UTF-8 of the set).
 static unsigned char *rbuf;
 static size_t rlen, rpos;
+static size_t rmapped; // the length mapped, when the file is mapped rather than read
 static int rfailed;                                // 1 when reading the file failed before its end
 constexpr size_t READMAX = size_t(64) * ARENASIZE; // more than any line range can use
 
@@ -417,13 +419,43 @@ FILE *opentext(int fd, int *failed) {
     return text_stream(b, text_fromutf8(b, len));
 }
 
+// The n arena bytes above the top made ready for writing in one call rather than by a
+// page fault each (where the system can).
+static void prefault(int64_t n) {
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = 4096;
+    uintptr_t from = uintptr_t(textbase + avail) & ~(page - 1);
+    uintptr_t to = (uintptr_t(textbase + avail + n) + page - 1) & ~(page - 1);
+    uintptr_t end = uintptr_t(textbase + ARENASIZE) & ~(page - 1);
+    if (n > 0 && to > end) to = end;
+    if (n > 0 && to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)n;
+#endif
+}
+
 // The whole file as the line reader takes it: decoded when it is UTF-8 of the set and
 // text files are looked at as UTF-8. Returns 0 when it cannot be opened.
 static int loadfile(int fd) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    rbuf = readwhole(fd, &rlen, &rfailed);
+    struct stat st;
+    rmapped = 0;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        size_t(st.st_size) <= READMAX) { // a regular file is mapped, not copied
+        void *m = mmap(nullptr, size_t(st.st_size), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (m != MAP_FAILED) {
+            rbuf = static_cast<unsigned char *>(m);
+            rlen = rmapped = size_t(st.st_size);
+            rfailed = 0;
+        }
+    }
+    if (!rmapped) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        rbuf = readwhole(fd, &rlen, &rfailed);
+    }
     close(fd);
     if (!rbuf) return 0;
+    prefault(std::min<int64_t>(int64_t(rlen), ARENASIZE - avail));
     rpos = 0;
     size_t bom = rlen >= 3 && memcmp(rbuf, BOM, 3) == 0 ? 3 : 0; // stays as bytes
     readscan = detectutf8(true) ? scantext(rbuf + bom, rlen - bom) : textscan{};
@@ -465,9 +497,12 @@ void gfile() {
         last--;
         if (!reserve) ioerr = 1;
     }
-    free(rbuf);
+    if (rmapped)
+        munmap(rbuf, rmapped);
+    else
+        free(rbuf);
     rbuf = nullptr;
-    rlen = rpos = 0;
+    rlen = rpos = rmapped = 0;
 }
 
 // The current corefile no longer holds the whole text of the file just read.
