@@ -5,14 +5,14 @@
 #           (decoded when read, encoded when written)
 #   change  kel -p (FETCH, CHANGE the|THE,    vim -es (:%s/the/THE/g, sed -i s/the/THE/g
 #           OVERWRITE, GOODBYE)               :wq)
-# Each run is repeated and the fastest time kept; the results must be identical.
+# Each run is repeated and the median cpu time kept; the results must be identical.
 #
-# Usage: bench/batch_bench.sh [path of the kel program] [repeats] (default build/kel, 3)
+# Usage: bench/batch_bench.sh [path of the kel program] [repeats] (default build/kel, 5)
 set -eu
 
 KEL=$(realpath "${1:-build/kel}")
 MAKETEXT=$(realpath "$(dirname "$0")/make_text.py")
-REPEATS=${2:-3}
+REPEATS=${2:-5}
 command -v vim >/dev/null || { echo "vim is needed (apt-get install vim)" >&2; exit 1; }
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT INT TERM
@@ -25,22 +25,33 @@ printf 'FEutf8.txt\nSAcopy.txt\nGO\n' >copyu.proc
 sed 's/e /é /g; s/oe/œ/g; s/a /à /g' text.txt >utf8.txt
 printf 'FEkel.txt\nCHthe|THE\nOVkel.txt\nGO\n' >change.proc
 
-# The fastest wall-clock seconds of REPEATS runs of a command; `prepare` runs before each.
+# The median cpu seconds (user + system of the program, from wait4) of REPEATS runs of a
+# command; `prepare` runs before each. Wall-clock time would mostly measure the disk: kel
+# and vim make their writes durable (fsync), cp and sed do not.
+cpu() {
+    python3 -c '
+import os, sys
+pid = os.fork()
+if pid == 0:
+    fd = os.open(os.devnull, os.O_RDWR)
+    for k in (0, 1, 2):
+        os.dup2(fd, k)
+    os.execvp(sys.argv[1], sys.argv[1:])
+_, status, ru = os.wait4(pid, 0)
+print("%.6f" % (ru.ru_utime + ru.ru_stime))
+sys.exit(1 if status else 0)' "$@"
+}
 best() {
     prepare=$1
     shift
-    b=
     i=0
+    : >times
     while [ "$i" -lt "$REPEATS" ]; do
         sh -c "$prepare"
-        start=$(date +%s.%N)
-        "$@" </dev/null >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-        end=$(date +%s.%N)
-        t=$(echo "$end - $start" | bc -l)
-        if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; fi
+        cpu "$@" >>times || { echo "failed: $*" >&2; exit 1; }
         i=$((i + 1))
     done
-    echo "$b"
+    sort -n times | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
 }
 
 # copy: the file read into the editor and written out unchanged.
