@@ -24,6 +24,7 @@
 #include "scrin.h"
 #include "ops.h"
 #include "pending.h"
+#include "print_procs.h"
 #include "morphology.h"
 #include "syn_globals.h"
 
@@ -56,7 +57,7 @@ void vdisplay() {
         break;
     case 1:
     case 2:
-        if (root == nullptr)
+        if (there_has_been_no_generation())
             diserr("No generated sentence");
         else if (param[1] == 1)
             store(2, 0);
@@ -226,6 +227,15 @@ void takeresponse() {
     if (n > 0 && response[n - 1] == ' ') n--;
     response[n] = 0;
 }
+
+// STORE: the generated trees in the style and to the destination of the parameters.
+void vstoretree() { store(param[1], param[2]); }
+
+// RECOVER: trees, lookups and sentences from the stored-tree file named in `picstring`.
+void vrestoretree() { restorenode(picstring); }
+
+// VTALK: the sentence of root n to the driver, when one runs.
+void vtalk() { talk(param[1]); }
 
 // Code 97: a generation run over the loaded grammar.
 void generate() {

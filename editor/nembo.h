@@ -25,7 +25,11 @@ void vreadipa();       // IPA
 void vreadmerror();    // MRPHERROR
 void vreadtag();       // TGINFO
 void vroot();          // VROOTSET
+void vreadsem();       // SMTRANSF
 void seterrorscores(); // ESCORE
 void perrorscore();    // PERRORSCORES
+void vstoretree();     // STORE
+void vrestoretree();   // RECOVER
+void vtalk();          // VTALK
 
 void takeresponse(); // the text from the cursor to the end of the corefile into `response`

@@ -16,6 +16,10 @@ unsigned char *store_makeroom(int cr, int len);
 // The prepared len bytes become the last line of corefile cr, its current line.
 void store_adopt(int cr, int linetype, int len);
 int store_corefiles(); // the number of corefiles
+int store_current();   // the corefile in view
+
+int driver_running();                        // 1 while a driver program runs
+int driver_send(const char *bytes, int len); // to the running driver, flushed; 1 when sent
 
 int diserr(const char *errmsg);       // a message on the message line; waits for a key
 void progress(const char *msg);       // a message on the message line without waiting

@@ -49,6 +49,7 @@ const char *file_operation = "";
 char file_position[FPOSLEN];
 int fp_ptr = 0;
 int v_stat = 0;
+int identsplit = 0;
 char outbuf[OUTBUFLEN];
 
 static int ungot = -1; // a line end or file end handed back by a directive
@@ -134,8 +135,10 @@ void v_enqueue(int t) {
 int v_peep() { return tokenq.length > 0 ? int(tokenq.queue[tokenq.head]) : int(T_EOF); }
 
 int str2tok() {
-    for (int i = 0; tokentable[i].tokenword[0]; i++)
-        if (strcmp(tokentable[i].tokenword, identbuf) == 0) return tokentable[i].token;
+    for (int i = 0; tokentable[i].tokenword[0]; i++) // the first letter spares most compares
+        if (tokentable[i].tokenword[0] == identbuf[0] &&
+            strcmp(tokentable[i].tokenword, identbuf) == 0)
+            return tokentable[i].token;
     return 0;
 }
 
@@ -391,7 +394,10 @@ static int tokenize(int endc) {
 
 static void outside(int c) {
     if (c != EOFCH && isidentch(c)) {
-        if (iptr >= IDENTLEN - 1) {
+        if (iptr >= IDENTLEN - 1 && identsplit) { // this piece is full: c starts the next
+            tokenize(c);
+            ungot = c;
+        } else if (iptr >= IDENTLEN - 1) {
             identbuf[IDENTLEN - 1] = 0;
             v_err("identifier truncated: ", identbuf, "");
         } else {

@@ -69,6 +69,7 @@ extern const char *file_operation;
 extern char file_position[FPOSLEN];
 extern int fp_ptr;
 extern int v_stat;
+extern int identsplit; // 1: a long identifier comes in pieces of 39 characters, not cut
 extern char outbuf[OUTBUFLEN];
 
 int isidentch(int c);                  // 1 for the identifier characters, '%' included

@@ -217,7 +217,7 @@ void global_preselect() {
 
 // The non-empty word forms of the leaves joined by single spaces into sentbuf; a
 // sentence that would not fit ends at the last whole word that does, with one error.
-static void assemble(treenode *tree, const char *label) {
+void assemble(treenode *tree, const char *label) {
     int n = 0;
     sentbuf[0] = 0;
     for (treenode *leaf = first_leaf(tree); leaf; leaf = leaf->right) {

@@ -2,9 +2,10 @@
 // parser, the terminals, lexicon and syntax readers with the word choice, and the
 // morphology: its rules and tables readers, its expressions and guards on a small fixed
 // tree, and indirection fields; generation from a syntax file over a fixed lexicon,
-// and the spacing of raw sentences. The first byte chooses the reader (below 180 one
-// of the first six, 180 to 189 generation, 190 to 199 spacing, from 200 one of the
-// morphology's four); the rest is the input.
+// the spacing of raw sentences, and the stored-tree reader. The first byte chooses the
+// reader (below 180 one of the first six, 180 to 187 generation, 188 and 189 stored
+// trees, 190 to 198 spacing, 199 a semantic transformation file and the expressions
+// analysed with it, from 200 one of the morphology's four); the rest is the input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,8 @@
 #include "trees.h"
 #include "nembo.h"
 #include "syn_builtIn.h"
+#include "semantic.h"
+#include "print_procs.h"
 
 static std::string rulefile() {
     static std::string path = "/tmp/kelfuzz." + std::to_string(getpid());
@@ -276,12 +279,44 @@ static void generation() {
     clearlexicon();
 }
 
+// Bytes 188 and 189: the input as a stored-tree file, recovered, then written in
+// every style.
+static void storedtrees() {
+    grammar();
+    restorenode(rulefile().c_str());
+    for (int style : {0, 1, 2})
+        store(style, 0);
+    clear_GP();
+}
+
 // Spacing and capitals of the input as a raw sentence.
 static void spacing(const uint8_t *data, size_t size) {
     size_t n = size < SENTLEN - 1 ? size : SENTLEN - 1;
     memcpy(sentbuf, data, n);
     sentbuf[n] = 0;
     postmorph();
+}
+
+// A semantic transformation file up to the first NUL, then expressions one a line,
+// each analysed over attributes of their own; the fixed attributes come back after.
+static void semantic(const uint8_t *data, size_t size) {
+    writefile("VERB (2 SAY, 3 GIVE, 1 SLEEP) NAME (john, mary, 0 paul, book) "
+              "HUGE (99999999999 BIG, 0 z)");
+    clearattributes();
+    readattr(rulefile().c_str());
+    const uint8_t *nul = (const uint8_t *)memchr(data, 0, size);
+    size_t filelen = nul ? size_t(nul - data) : size;
+    writefile(std::string((const char *)data, filelen).c_str());
+    read_sem_trans(rulefile().c_str());
+    std::string exprs = nul ? std::string((const char *)nul + 1, size - filelen - 1) : "";
+    for (size_t at = 0; at < exprs.size();) {
+        size_t end = exprs.find('\n', at);
+        if (end == std::string::npos) end = exprs.size();
+        analyse_sem_expr(exprs.substr(at, end - at).c_str());
+        at = end + 1;
+    }
+    clear_sem_trans();
+    clearattributes();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -295,6 +330,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
     if (data[0] >= 200) {
         morphmode((data[0] - 200) % 4, data + 1, size - 1);
+        return 0;
+    }
+    if (data[0] == 199) {
+        semantic(data + 1, size - 1);
         return 0;
     }
     if (data[0] >= 190) {
@@ -311,7 +350,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (f == nullptr) return 0;
     fwrite(data + 1, 1, size - 1, f);
     fclose(f);
-    if (data[0] >= 180) {
+    if (data[0] == 188 || data[0] == 189) {
+        storedtrees();
+    } else if (data[0] >= 180) {
         generation();
     } else if (mode == 0) {
         file_operation = "test input";
