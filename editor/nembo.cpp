@@ -27,6 +27,9 @@
 #include "print_procs.h"
 #include "morphology.h"
 #include "syn_globals.h"
+#include "lt_input.h"
+#include "lt_mem.h"
+#include "lt_rule.h"
 
 int synstat = 0, userstat = 0;
 
@@ -248,6 +251,27 @@ void generate() {
         return;
     }
     interpret();
+    redisplay = RD_ALL;
+}
+
+constexpr int B_LX = 1 << 11;
+
+// LXTRANSF: remove the lexical transformations, read the file, record it.
+void vreadtrans() {
+    uninstall_n(12);
+    readlextrans(curfile);
+    putnembofile(curfile, vfile_table[12].putvlett);
+    installed |= B_LX;
+}
+
+// RXTRANSF: select lexical transformation n, forgetting any run in progress.
+void lextrans() { inittrans(param[1]); }
+
+// Code 98: run the selected lexical transformation into the corefile in view, or
+// resume the run an interruption stopped.
+void resumelx() {
+    lt_core = corenum;
+    exectrans();
     redisplay = RD_ALL;
 }
 

@@ -28,6 +28,8 @@ void vroot();          // VROOTSET
 void vreadsem();       // SMTRANSF
 void seterrorscores(); // ESCORE
 void perrorscore();    // PERRORSCORES
+void vreadtrans();     // LXTRANSF
+void lextrans();       // RXTRANSF
 void vstoretree();     // STORE
 void vrestoretree();   // RECOVER
 void vtalk();          // VTALK

@@ -9,7 +9,6 @@
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #define PENDING __attribute__((weak))
 
-PENDING void resumelx() {}
 PENDING void bldmath() {}
 PENDING void recmath() {}
 PENDING void preview() {}
@@ -30,9 +29,3 @@ PENDING void previtem() {}
 PENDING void show() {}
 PENDING void disgraph() {}
 PENDING void dismath() {}
-PENDING void vreadtrans() { cmdunavail(); }
-PENDING void lextrans() { cmdunavail(); }
-PENDING void purge_lt_rules() {}
-PENDING void initialize_lt_rules() {}
-PENDING treenode *ilt_create_lsps(const char *iltptr) { return nullptr; }
-PENDING void scan_ilts() {}

@@ -16,6 +16,7 @@ int dict_size = 0;
 recnode *restoredlexarray[MAXRESTORED];
 int lastrestored = 0;
 long lex_entries = 0, lex_errors = 0;
+long lexicon_epoch = 0;
 
 constexpr int NFIELDS = 6; // bars every stored record has at least
 
@@ -261,6 +262,7 @@ void clearlexicon() {
     free(dictionary);
     dictionary = nullptr;
     dict_size = 0;
+    lexicon_epoch++;
     for (t_dict_lookup &l : dict_table) // chosen records are gone with their lexicon
         l.dictionary = nullptr;
 }

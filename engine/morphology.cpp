@@ -8,6 +8,7 @@
 #include "attr_list.h"
 #include "input_base.h"
 #include "lex_scan.h"
+#include "lt_mem.h"
 #include "misc.h"
 #include "syn_globals.h"
 #include "syn_read.h"
@@ -740,5 +741,3 @@ void morph_passes_run(treenode *node, int r) {
     for (int n = 1; n < MPCOLS && morph_passes[r][n] != 0; n++)
         morph_tree(node, morph_passes[r][n]);
 }
-
-__attribute__((weak)) treenode *lt_getlspptr(int) { return nullptr; }

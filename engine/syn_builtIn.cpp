@@ -246,7 +246,7 @@ void finish(treenode *tree, int rootnumber, const char *label) {
 }
 
 // A lowercase letter of the 8-bit set: a-z and the Latin-1 letters from 224 (not ÷).
-static int lowerletter(uchar c) {
+int lowerletter(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 224 && c <= 254 && c != 247);
 }
 

@@ -35,6 +35,7 @@ void fill_all_words(treenode *tree, int from); // every leaf whose record is fro
 void finish(treenode *tree, int rootnumber, const char *label); // words to sentence
 void assemble(treenode *tree, const char *label); // the leaves' word forms into sentbuf
 void postmorph();                           // spacing and capitals of sentbuf into sentbuf2
+int lowerletter(unsigned char c);           // a-z and the Latin-1 lowercase letters
 void sentence_to_core(int n, int corefile); // genSentences[n] as a line of the corefile
 int nembo_comp();                           // the first root 1..20 whose sentence matches response
 void print_preselect_list();                // VDISPLAY 8

@@ -10,6 +10,7 @@
 #include "editor_seam.h"
 #include "pending.h"
 #include "lex_read.h"
+#include "lt_mem.h"
 #include "syn_misc.h"
 #include "terminals.h"
 #include "syn_builtIn.h"
