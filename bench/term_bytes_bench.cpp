@@ -341,6 +341,91 @@ double vimProcCpu(std::string &saved) {
 
 } // namespace
 
+// ---- Accented text on a UTF-8 terminal ----------------------------------------------
+
+namespace {
+
+// Line n of a French text in the editor's 8-bit set: accented letters, œ and ’ among
+// plain ones, as in ordinary French prose.
+std::string frenchline(int n) {
+    static const char *const words[] = {"la",
+                                        "maison",
+                                        "\xe9t\xe9",
+                                        "fran\xe7"
+                                        "ais",
+                                        "\xe9l\xe8ve",
+                                        "c\x9cur",
+                                        "o\xf9",
+                                        "tr\xe8s",
+                                        "\xe0",
+                                        "d\xe9j\xe0",
+                                        "gar\xe7on",
+                                        "fen\xeatre",
+                                        "et",
+                                        "l\x92\xe9"
+                                        "cole",
+                                        "le",
+                                        "chemin",
+                                        "une",
+                                        "for\xeat",
+                                        "bient\xf4t",
+                                        "nous"};
+    uint32_t x = uint32_t(n) * 2654435761u;
+    std::string line = std::to_string(n);
+    int count = 4 + int(x % 8);
+    for (int w = 0; w < count; w++) {
+        x = x * 1103515245u + 12345u;
+        line += " ";
+        line += words[(x >> 16) % 20];
+    }
+    return line;
+}
+
+// The UTF-8 form of a text in the 8-bit set (the characters used above).
+std::string toutf8(const std::string &s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == 0x9C)
+            out += "\xc5\x93"; // œ
+        else if (c == 0x92)
+            out += "\xe2\x80\x99"; // ’
+        else if (c >= 0x80) {
+            out += char(0xC0 | c >> 6);
+            out += char(0x80 | (c & 0x3F));
+        } else
+            out += char(c);
+    }
+    return out;
+}
+
+// kel paging down through the French text, held in Latin-1 under LANG=C or in UTF-8
+// under LANG=C.UTF-8; the bytes it sends.
+size_t kelFrenchPagingBytes(bool utf8, int &presses) {
+    TempDir dir;
+    std::string text;
+    for (int n = 1; n <= kLines; n++)
+        text += frenchline(n) + "\n";
+    dir.write("fr.txt", utf8 ? toutf8(text) : text);
+    PtyScreen::Options o = kelopts(dir);
+    o.args = {"fr.txt"};
+    o.utf8 = utf8;
+    o.env.push_back(utf8 ? "LANG=C.UTF-8" : "LANG=C");
+    PtyScreen s(o);
+    s.waitFor("Expecting Command");
+    s.type("\r");
+    s.settle();
+    s.clearOutput();
+    const std::string last = utf8 ? toutf8(frenchline(kLines)) : frenchline(kLines);
+    presses = 0;
+    while (!s.contains(last) && presses < 2 * kLines) {
+        keybykey(s, "\x11"); // page down
+        presses++;
+    }
+    return s.output().size();
+}
+
+} // namespace
+
 static void BM_TermBytes_Scroll300Down(benchmark::State &state) {
     size_t kel = 0, vim = 0;
     for (auto _ : state) {
@@ -388,3 +473,16 @@ static void BM_TypeByProcedure200000(benchmark::State &state) {
     state.counters["kel_per_vim"] = vim > 0 ? kel / vim : 0;
 }
 BENCHMARK(BM_TypeByProcedure200000)->Iterations(1)->Unit(benchmark::kSecond);
+static void BM_TermBytes_PageFrenchUtf8AgainstLatin1(benchmark::State &state) {
+    size_t utf8 = 0, latin1 = 0;
+    int p8 = 0, p1 = 0;
+    for (auto _ : state) {
+        utf8 = kelFrenchPagingBytes(true, p8);
+        latin1 = kelFrenchPagingBytes(false, p1);
+    }
+    state.counters["utf8_bytes"] = double(utf8);
+    state.counters["latin1_bytes"] = double(latin1);
+    state.counters["utf8_per_latin1"] = latin1 ? double(utf8) / double(latin1) : 0;
+    state.counters["presses"] = p8;
+}
+BENCHMARK(BM_TermBytes_PageFrenchUtf8AgainstLatin1)->Iterations(1)->Unit(benchmark::kSecond);

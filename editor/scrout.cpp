@@ -8,7 +8,9 @@
 
 #include "corutils.h"
 #include "display.h"
+#include "file.h"
 #include "globals.h"
+#include "charset.h"
 #include "compute.h"
 #include "float.h"
 #include "pending.h"
@@ -54,6 +56,9 @@ void resetouttran() {
             outtran[c] = r.shown == SELF ? c : r.shown;
     for (const auto &p : tranpairs)
         outtran[p[0]] = p[1];
+    if (localeenc != ENC_UTF8) return;
+    for (int c = 128; c < 192; c++) // a UTF-8 terminal shows every character of the set
+        if (!undefinedbyte(static_cast<unsigned char>(c)) && c != 173) outtran[c] = c;
 }
 
 // Fills `outtran` before main runs, so that the table holds its start values from the first key.
@@ -210,6 +215,9 @@ void lastingprogress(const char *msg) {
     bhelp = 2;
 }
 
+static int oldenc = -1; // the encoding sent to the status line; -1: send it again
+static void putenc();
+
 void putstats() {
     if (!visible) return;
     const COREFILE &c = cc();
@@ -224,6 +232,14 @@ void putstats() {
         dcmd("$mv").add(fullmsg).send();
         oldcoreview = -2;
     }
+    putenc();
+}
+
+// On a UTF-8 terminal, the encoding the current corefile is written in.
+static void putenc() {
+    if (localeenc != ENC_UTF8) return;
+    int enc = writesutf8() ? ENC_UTF8 : ENC_BYTES;
+    if (enc != oldenc) send("$mu%s", (oldenc = enc) == ENC_UTF8 ? "UTF-8" : "8-bit");
 }
 
 void putfname() { send("$mn%.*s", NAMELEN, cc().filname); }
@@ -234,7 +250,7 @@ static int shadowlen() {
 }
 
 void gendis() {
-    oldcore = oldline = oldcol = oldlncnt = oldcoreview = -1;
+    oldcore = oldline = oldcol = oldlncnt = oldcoreview = oldenc = -1;
     send("$X");
     send("$W");
     bhelp = 1;

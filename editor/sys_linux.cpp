@@ -7,8 +7,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "charset.h"
 #include "dxio.h"
 #include "scrin.h"
+#include "scrout.h"
 #include "syshandler.h"
 #include "terminal.h"
 
@@ -33,7 +35,53 @@ static int waitinput() {
     return fds[0].revents != 0;
 }
 
+static int heldbyte = -1;    // a byte read after a broken sequence, not yet taken
+constexpr int BURSTMS = 100; // how long the rest of a character's bytes may take
+
+// The next byte of `inptr` when it comes within BURSTMS, else -1.
+static int burstbyte() {
+    struct pollfd fd = {inptr, POLLIN, 0};
+    if (poll(&fd, 1, BURSTMS) <= 0) return -1;
+    unsigned char c;
+    return read(inptr, &c, 1) == 1 ? c : -1;
+}
+
+// The character whose UTF-8 form starts with byte first, read from the terminal.
+static int typedutf8(unsigned char first) {
+    unsigned char s[UTF8MAX] = {first};
+    size_t n = 1;
+    char32_t c = 0;
+    int len;
+    while ((len = utf8next(s, n, &c)) == UTF8_SHORT) {
+        int b = burstbyte();
+        if (b < 0) return KEY_NONE; // cut at the end of the burst
+        if ((b & 0xC0) != 0x80) {   // a new character: taken next
+            heldbyte = b;
+            return KEY_NONE;
+        }
+        s[n++] = static_cast<unsigned char>(b);
+    }
+    if (len == UTF8_BROKEN) return KEY_NONE;
+    int b = byteof(c);
+    if (b < 0 || b == 0xFF) { // beyond the set (byte 255 never enters text)
+        ibeep();
+        return KEY_NONE;
+    }
+    return KEY_TYPED + b;
+}
+
+// Whether the terminal's bytes are UTF-8 to decode.
+static bool utf8keys() { return localeenc == ENC_UTF8 && inptr == STDIN_FILENO && !batch; }
+
+// A byte read from the keyboard stream, decoded when it starts a UTF-8 character.
+static int keybyte(unsigned char c) { return c >= 0x80 && utf8keys() ? typedutf8(c) : c; }
+
 int kelgetc() {
+    if (heldbyte >= 0) {
+        int c = heldbyte;
+        heldbyte = -1;
+        return keybyte(static_cast<unsigned char>(c));
+    }
     // A stream opened without blocking (a FIFO that never had a writer never wakes the
     // wait) is read first and waited on only when it has nothing yet.
     bool tryfirst = (fcntl(inptr, F_GETFL) & O_NONBLOCK) != 0;
@@ -48,7 +96,7 @@ int kelgetc() {
         tryfirst = false;
         unsigned char c;
         ssize_t n = read(inptr, &c, 1);
-        if (n == 1) return c;
+        if (n == 1) return keybyte(c);
         if (n < 0 && errno == EAGAIN) termio.flush(); // nothing yet: the screen goes out
         if (n == 0) return -1;
         if (errno != EINTR && errno != EAGAIN) return -1;

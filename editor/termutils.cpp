@@ -10,6 +10,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "charset.h"
 #include "display.h"
 #include "input_base.h"
 #include "misc.h"
@@ -58,20 +59,33 @@ static void moveto(int row, int col) {
     atcol = col;
 }
 
+// Sends n cells to the terminal: the bytes themselves, or on a UTF-8 terminal the UTF-8
+// form of each byte's character (one cell each).
+static void putcells(const char *s, int n) {
+    if (localeenc != ENC_UTF8) return termio.put(s, n);
+    unsigned char buf[SCREENMAX * 3];
+    int len = 0;
+    for (int i = 0; i < n; i++)
+        len += utf8put(static_cast<unsigned char>(s[i]), buf + len);
+    termio.put(reinterpret_cast<const char *>(buf), len);
+}
+
 // Sends n bytes at (row, col), which the caller has cut to the screen.
 static void putrun(int row, int col, const char *s, int n) {
     moveto(row, col);
-    termio.put(s, n);
+    putcells(s, n);
     memcpy(screen[row] + col, s, size_t(n));
     atcol = col + n;
     if (atcol >= scrcols()) cursorlost(); // the terminal may be holding a wrap
 }
 
 // A byte the terminal would take as a control (C0, DEL, C1) would move its cursor or
-// change its modes behind the renderer's back: such a byte is shown as "~".
+// change its modes behind the renderer's back: such a byte is shown as "~". On a UTF-8
+// terminal bytes 0x80-0x9F are characters, except the set's undefined ones.
 static char cellbyte(char c) {
     unsigned char u = static_cast<unsigned char>(c);
-    return (u < 32 || (u >= 127 && u < 160)) ? '~' : c;
+    bool high = u >= 127 && u < 160 && (localeenc != ENC_UTF8 || u == 127 || undefinedbyte(u));
+    return (u < 32 || high) ? '~' : c;
 }
 
 // Writes n bytes at (row, col), cut at the right edge of the screen; cells that already
@@ -304,6 +318,7 @@ static constexpr fieldpos fields[] = {
     {'n', 0, 26, NAMEWIDTH}, // file name
     {'l', 0, 56, 5},         // number of lines
     {'v', 0, 70, 9},         // view name
+    {'u', 0, 80, 5},         // encoding, on a screen wide enough for it
     {'t', 1, 2, 0},          // tab ruler
     {'m', CMDROW, 10, 9},    // prompt word
 };
@@ -325,6 +340,7 @@ static void field(char f, const char *text) {
             const char *slash = strrchr(text, '/');
             if (slash) text = slash;
         }
+        if (f == 'u' && fp.col + fp.width > scrcols()) return;
         int n = (int)strlen(text);
         if (f == 'n' && n > NAMEWIDTH) n = NAMEWIDTH;
         writeat(row, fp.col, text, n);

@@ -2,7 +2,9 @@
 // the free end of the editor's text arena and has it adopted as the last line of a
 // corefile; a few commands also speak on the message line. The editor implements these.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // The free end of the arena, where a line is prepared, and the bytes up to the
 // arena's end in *room; null (room 0) when there is no free end.
@@ -25,3 +27,11 @@ void dutransmit(const char *command); // one display command to the screen
 // A message a rule file caused, at line (0: none) of file, for whoever reads the
 // editor's error output; error is 1 for an error, 0 for a warning.
 void rule_message(const char *file, int line, const char *text, int error);
+
+// A file's text of len bytes that is UTF-8 holding only characters of the editor's
+// 8-bit set, decoded into that set in place; returns the new length (len when the
+// text stays as it is: ASCII, another encoding, or decoding turned off).
+size_t text_fromutf8(unsigned char *text, size_t len);
+// A stream reading the len bytes of text, a malloc'd buffer it owns and frees when
+// closed; null (the text freed) without memory.
+FILE *text_stream(unsigned char *text, size_t len);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include "editor_seam.h"
 #include "misc.h"
 
 // Keywords in search order; the last row ends the table.
@@ -69,10 +70,11 @@ static int haspin = 0;
 static int inrefill = 0; // 1 while the tokenizer reads: its messages name the character
 static int lastread = 0; // the last character read from a file
 
-// The accented Latin-1 letters that count as identifier characters.
-static constexpr unsigned char accented[] = {0xC0, 0xC2, 0xC7, 0xC8, 0xC9, 0xCA, 0xCE,
-                                             0xD4, 0xD9, 0xDB, 0xE0, 0xE2, 0xE7, 0xE8,
-                                             0xE9, 0xEA, 0xEE, 0xF4, 0xF9, 0xFB};
+// The accented letters that count as identifier characters: Latin-1's French ones, and
+// the letters of the 8-bit set's bytes 0x80-0x9F (Š Œ Ž š œ ž Ÿ).
+static constexpr unsigned char accented[] = {0xC0, 0xC2, 0xC7, 0xC8, 0xC9, 0xCA, 0xCE, 0xD4, 0xD9,
+                                             0xDB, 0xE0, 0xE2, 0xE7, 0xE8, 0xE9, 0xEA, 0xEE, 0xF4,
+                                             0xF9, 0xFB, 0x8A, 0x8C, 0x8E, 0x9A, 0x9C, 0x9E, 0x9F};
 
 static constexpr bool identch(int c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
@@ -290,6 +292,27 @@ void closeall() {
     init_token_queue();
 }
 
+// The rule file f as the reader takes it: a UTF-8 file of the editor's set is read
+// from its decoded text in memory; any other stays as it is.
+static FILE *decoded(FILE *f) {
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || st.st_size <= 0) return f;
+    size_t len = size_t(st.st_size);
+    unsigned char *text = (unsigned char *)malloc(len);
+    if (!text) return f;
+    len = fread(text, 1, len, f);
+    size_t n = text_fromutf8(text, len);
+    if (n == len) {
+        free(text);
+        rewind(f);
+        return f;
+    }
+    FILE *m = text_stream(text, n);
+    if (!m) return f; // without memory the file is read as it is
+    fclose(f);
+    return m;
+}
+
 // Open a rule file for reading: regular files only, so that a device or a pipe named
 // in a rule file cannot feed the reader for ever.
 static FILE *openrule(const char *name) {
@@ -299,7 +322,7 @@ static FILE *openrule(const char *name) {
         fclose(f);
         f = nullptr;
     }
-    return f;
+    return f ? decoded(f) : nullptr;
 }
 
 static macrodef *findmacro(const char *name) {
