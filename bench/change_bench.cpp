@@ -55,7 +55,8 @@ void loadtext(const std::vector<std::string> &text) {
 }
 
 void quietterminal() {
-    termio = termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
+    termio =
+        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
 }
 
 // CHANGE of every "the" over the whole text. With a longer replacement every line

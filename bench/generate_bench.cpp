@@ -42,7 +42,8 @@ static void load() {
 }
 
 static void quiet() {
-    termio = termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
+    termio =
+        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
     resetstore();
 }
 

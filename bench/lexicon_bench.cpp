@@ -77,7 +77,8 @@ static const std::string &synfile() {
 
 // Attributes and categories loaded once; the progress notes are drawn nowhere.
 static void grammar() {
-    termio = termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
+    termio =
+        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
     resetstore();
     if (total_types == 1) readattr(attrfile().c_str());
     if (terminal_count == 0) read_terminals(termfile().c_str());

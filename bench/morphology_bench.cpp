@@ -70,7 +70,8 @@ static int nleaves;
 
 // A sentence of eight leaves: le ami grand parl le ami grand parl, with attributes.
 static void sentence() {
-    termio = termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
+    termio =
+        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
     resetstore();
     readattr(tempfile(ATTRS).c_str());
     read_terminals(tempfile("DET N ADJ V").c_str());

@@ -15,6 +15,7 @@
 #include "scrout.h"
 #include "sort.h"
 #include "build.h"
+#include "charset.h"
 #include "cursors.h"
 #include "dxio.h"
 #include "file.h"
@@ -114,6 +115,12 @@ void option() {
         break;
     case 10:
         lfonly = 0;
+        break;
+    case 11: // files are read as the bytes they hold
+        filedecoding = DECODE_NEVER;
+        break;
+    case 12: // UTF-8 files of the editor's set are decoded, in any locale
+        filedecoding = DECODE_ALWAYS;
         break;
     default:
         break;

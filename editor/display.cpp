@@ -112,6 +112,45 @@ static void sideways() {
     redisplay = RD_SHIFT;
 }
 
+// The line the window's first row showed at the last whole-window drawing, and the
+// corefile it belongs to; compared by address only, never followed (it may be gone).
+static const LINE *shownln;
+static int showncore = -1;
+
+// How many lines the window moved since it was last drawn whole (positive: down the
+// text), looked for up to depth - 1 lines each way; 0 when not found.
+static int windowmove() {
+    COREFILE &c = cc();
+    if (corenum != showncore || shownln == nullptr) return 0;
+    const LINE *down = c.disln, *up = c.disln;
+    for (int k = 1; k < depth; k++) {
+        if (down != c.header) down = down->down;
+        if (up != c.header) up = up->up;
+        if (down == shownln) return -k;
+        if (up == shownln) return k;
+    }
+    return 0;
+}
+
+// Rewrites the whole window, scrolling the terminal first when the window moved by
+// fewer lines than it holds (one line for the requests that say so), so that only the
+// rows that changed are sent again.
+static void wholewindow() {
+    COREFILE &c = cc();
+    int moved = redisplay == RD_DOWN ? 1 : redisplay == RD_UP ? -1 : 0;
+    if (hardscrl != 1)
+        moved = 0;
+    else if (moved == 0 && c.disln != shownln)
+        moved = windowmove();
+    for (int k = 0; k < moved; k++)
+        displayout.command("$Tsu");
+    for (int k = 0; k > moved; k--)
+        displayout.command("$Tsd");
+    wrtext(c.disln, windowtop);
+    shownln = c.disln;
+    showncore = corenum;
+}
+
 // Draws the rows that the request in `redisplay` asks for in the text views.
 static void drawrequest() {
     COREFILE &c = cc();
@@ -119,16 +158,9 @@ static void drawrequest() {
     switch (redisplay) {
     case RD_ALL:
     case RD_FLAGS:
-        wrtext(c.disln, windowtop);
-        break;
     case RD_DOWN:
     case RD_UP:
-        if (hardscrl == 1) {
-            displayout.command(redisplay == RD_DOWN ? "$Tsu" : "$Tsd");
-            wrline(c.lnptr, row);
-        } else {
-            wrtext(c.disln, windowtop);
-        }
+        wholewindow();
         break;
     case RD_ECHO:
         displayout.echo((unsigned char)holdch);
@@ -143,7 +175,7 @@ static void drawrequest() {
         break;
     case RD_SHIFT:
         prtabs();
-        wrtext(c.disln, windowtop);
+        wholewindow();
         break;
     case RD_LINEUP:
         wrline(c.lnptr, row);
@@ -185,10 +217,10 @@ void wrline(LINE *line, int row) {
         if (line->object == K_TEXT) r = '+';
     }
     if (line != c.header && (line == c.starA || line == c.starB)) l = '*';
-    sendf("$TF%d,%c%c", row, l, r);
+    displayout.command(dcmd("$TF").num(row).ch(',').ch(l).ch(r).text());
     if (redisplay >= 9 && redisplay <= 19) return;
     if (n == 0)
-        sendf("$TL%d", row);
+        displayout.command(dcmd("$TL").num(row).text());
     else
         displayout.text(long(line->index + pshift), int(n), row);
 }

@@ -26,7 +26,7 @@ enum : int {
 extern int swidth, depth, windowtop, windowend, helpline, cmdline; // geometry
 extern int pshift, rightcol, overlap, shiftc;                      // the sideways shift
 extern int redisplay;                                              // request code
-extern int hardscrl;                                               // hardware scrolling (always 0)
+extern int hardscrl; // 1 when the terminal can scroll the text zone
 
 void display(); // carry out the request in the current view
 void distxt();  // the text views

@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "corutils.h"
+#include "editor_seam.h"
 #include "file.h"
 #include "getparam.h"
 #include "globals.h"
@@ -236,6 +237,13 @@ int progsend(const char *bytes, size_t n) {
     fwrite(bytes, 1, n, keloutput);
     fflush(keloutput);
     return !progcheck();
+}
+
+// The engine's way to the driver: its listings and sentences.
+int driver_running() { return progstate == 1 && keloutput != nullptr; }
+
+int driver_send(const char *bytes, int len) {
+    return len > 0 && driver_running() && progsend(bytes, size_t(len));
 }
 
 int progcheck() {

@@ -13,6 +13,9 @@ static constexpr unsigned char cycle_e[] = {200, 201, 202, 203, 232, 233, 234, 2
 static constexpr unsigned char cycle_i[] = {204, 205, 206, 207, 236, 237, 238, 239};
 static constexpr unsigned char cycle_o[] = {210, 211, 212, 213, 214, 242, 243, 244, 245, 246};
 static constexpr unsigned char cycle_u[] = {217, 218, 219, 220, 249, 250, 251, 252};
+static constexpr unsigned char cycle_oe[] = {0x8C, 0x9C}; // Œ œ
+static constexpr unsigned char cycle_s[] = {0x8A, 0x9A};  // Š š
+static constexpr unsigned char cycle_z[] = {0x8E, 0x9E};  // Ž ž
 
 // Close one cycle into the table.
 template <std::size_t N>
@@ -36,6 +39,9 @@ static constexpr std::array<unsigned char, 256> makeflip() {
     addcycle(t, cycle_i);
     addcycle(t, cycle_o);
     addcycle(t, cycle_u);
+    addcycle(t, cycle_oe);
+    addcycle(t, cycle_s);
+    addcycle(t, cycle_z);
     return t;
 }
 

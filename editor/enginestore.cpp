@@ -23,6 +23,8 @@ void store_tidy() {
 
 int store_corefiles() { return NCORE; }
 
+int store_current() { return corenum; }
+
 // Collect when the line would pass the threshold or no spare header is left, moving
 // the text along. Before the store is set up there is nothing to make room in.
 unsigned char *store_makeroom(int cr, int len) {

@@ -8,13 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "charset.h"
 #include "corutils.h"
 #include "cursors.h"
 #include "display.h"
+#include "editor_seam.h"
 #include "getparam.h"
 #include "globals.h"
 #include "kelutils.h"
@@ -120,6 +124,13 @@ void fpx() {
 
 // ---- Reading ----------------------------------------------------------------------
 
+// The file being read, whole, in memory (decoded when it is UTF-8 of the set).
+static unsigned char *rbuf;
+static size_t rlen, rpos;
+static size_t rmapped; // the length mapped, when the file is mapped rather than read
+static int rfailed;                                // 1 when reading the file failed before its end
+constexpr size_t READMAX = size_t(64) * ARENASIZE; // more than any line range can use
+
 // One byte of the line at position n above the top; ioerr 1 at the arena's end.
 static bool store(int64_t n, int chr) {
     if (n < INT32_MAX && topput(n, static_cast<unsigned char>(chr))) return true;
@@ -127,6 +138,19 @@ static bool store(int64_t n, int chr) {
     return false;
 }
 
+// k ordinary bytes of the file at position n above the top, with one copy; as many as
+// fit and ioerr 1 at the arena's end. Returns the bytes stored.
+static int64_t storerun(int64_t n, const unsigned char *src, int64_t k) {
+    int64_t room = ARENASIZE - avail - n;
+    if (room >= k) {
+        memcpy(textbase + avail + n, src, size_t(k));
+        return k;
+    }
+    if (room > 0) memcpy(textbase + avail + n, src, size_t(room));
+    full = 1;
+    ioerr = 1;
+    return room > 0 ? room : 0;
+}
 // A tab: spaces up to the next tab stop, each checked against the arena's end.
 static bool tabfill(int64_t &n) {
     do {
@@ -171,25 +195,50 @@ static int64_t takemarker(int64_t n) {
     return n;
 }
 
+// The bytes that end a run of ordinary ones: line ends, carriage return, tab (while
+// tabs are expanded) and byte 255.
+struct specialset {
+    bool b[2][256]; // by octflag
+};
+static constexpr specialset makespecial() {
+    specialset t{};
+    for (int o = 0; o < 2; o++)
+        for (int c : {int('\n'), int('\v'), int('\r'), int('\t'), int(FREEBYTE)})
+            t.b[o][c] = !(o == 1 && c == '\t');
+    return t;
+}
+static constexpr specialset special = makespecial();
+
 int64_t gline() {
     linetype = K_EMPTY;
     lineread = 0;
     int64_t n = 0;
     int any = 0;
+    const bool *stop = special.b[octflag ? 1 : 0];
     for (;;) {
-        int c = getc_unlocked(fptr);
-        if (c == EOF) {
-            ioerr = ferror(fptr) ? 1 : 2;
+        if (rpos >= rlen) {
+            ioerr = rfailed ? 1 : 2;
             break;
         }
         any = 1;
+        const unsigned char *p = rbuf + rpos, *end = rbuf + rlen, *q = p;
+        while (q < end && !stop[*q])
+            q++;
+        if (q > p) {
+            int64_t k = storerun(n, p, q - p);
+            n += k;
+            rpos += size_t(k);
+            if (ioerr) break;
+            continue;
+        }
+        int c = rbuf[rpos++];
         if (c == '\n' || c == '\v') break;
         if (c == '\r') continue;
-        if (c == '\t' && octflag == 0) {
+        if (c == '\t') {
             if (!tabfill(n)) break;
             continue;
         }
-        if (c == FREEBYTE) replaced++;
+        replaced++; // byte 255, stored as SUBBYTE
         if (!store(n, c)) break;
         n++;
     }
@@ -204,14 +253,17 @@ int64_t gline() {
 }
 
 void skipline() {
-    for (;;) {
-        int c = getc_unlocked(fptr);
-        if (c == EOF) {
-            ioerr = ferror(fptr) ? 1 : 2;
-            return;
-        }
-        if (c == '\n' || c == '\v') return;
+    if (rpos >= rlen) {
+        ioerr = rfailed ? 1 : 2;
+        return;
     }
+    const unsigned char *p = rbuf + rpos, *end = rbuf + rlen;
+    const unsigned char *lf = static_cast<const unsigned char *>(memchr(p, '\n', size_t(end - p)));
+    const unsigned char *vt =
+        static_cast<const unsigned char *>(memchr(p, '\v', size_t((lf ? lf : end) - p)));
+    const unsigned char *e = vt ? vt : lf;
+    rpos = e ? size_t(e - rbuf) + 1 : rlen;
+    if (!e) ioerr = rfailed ? 1 : 2;
 }
 
 // Take back the line just stored: it is the top of the arena and of the chain.
@@ -289,6 +341,128 @@ static void linerange(int &first, int &last) {
 
 static dev_t readdev; // the file of the last read
 static ino_t readino;
+static textscan readscan; // what the last file read turned out to be
+static int readutf8;      // 1 when it was read decoded from UTF-8
+
+int coreenc[NCORE];
+
+unsigned char *readwhole(int fd, size_t *len, int *failed) {
+    struct stat st;
+    size_t cap = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? size_t(st.st_size) + 1 : IOBUF;
+    if (cap > READMAX) cap = READMAX;
+    auto *b = static_cast<unsigned char *>(malloc(cap));
+    size_t got = 0;
+    *failed = b == nullptr;
+    while (b && got < READMAX) {
+        if (got == cap) {
+            size_t more = std::min(cap * 2, READMAX);
+            auto *nb = static_cast<unsigned char *>(realloc(b, more));
+            if (!nb) {
+                *failed = 1;
+                break;
+            }
+            b = nb;
+            cap = more;
+        }
+        ssize_t n = waitread(reinterpret_cast<void *>(intptr_t(fd)),
+                             reinterpret_cast<char *>(b + got), cap - got);
+        if (n == 0) break;
+        if (n < 0) {
+            *failed = 1;
+            break;
+        }
+        got += size_t(n);
+    }
+    if (got >= READMAX) *failed = 1; // cut: what was read is kept, and said to be truncated
+    *len = got;
+    return b;
+}
+
+// A text in memory read as a stream; the stream owns it.
+struct memtext {
+    unsigned char *text;
+    size_t len, pos;
+};
+
+static ssize_t memread(void *cookie, char *buf, size_t size) {
+    auto *m = static_cast<memtext *>(cookie);
+    size_t n = std::min(size, m->len - m->pos);
+    memcpy(buf, m->text + m->pos, n);
+    m->pos += n;
+    return ssize_t(n);
+}
+
+static int memclose(void *cookie) {
+    auto *m = static_cast<memtext *>(cookie);
+    free(m->text);
+    delete m;
+    return 0;
+}
+
+FILE *text_stream(unsigned char *text, size_t len) {
+    auto *m = new (std::nothrow) memtext{text, len, 0};
+    cookie_io_functions_t io = {memread, nullptr, nullptr, memclose};
+    FILE *f = m ? fopencookie(m, "r", io) : nullptr;
+    if (!f) {
+        free(text);
+        delete m;
+    }
+    return f;
+}
+
+FILE *opentext(int fd, int *failed) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    size_t len = 0;
+    unsigned char *b = readwhole(fd, &len, failed);
+    close(fd);
+    if (!b) return nullptr;
+    return text_stream(b, text_fromutf8(b, len));
+}
+
+// The n arena bytes above the top made ready for writing in one call rather than by a
+// page fault each (where the system can).
+static void prefault(int64_t n) {
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = 4096;
+    uintptr_t from = uintptr_t(textbase + avail) & ~(page - 1);
+    uintptr_t to = (uintptr_t(textbase + avail + n) + page - 1) & ~(page - 1);
+    uintptr_t end = uintptr_t(textbase + ARENASIZE) & ~(page - 1);
+    if (n > 0 && to > end) to = end;
+    if (n > 0 && to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)n;
+#endif
+}
+
+// The whole file as the line reader takes it: decoded when it is UTF-8 of the set and
+// text files are looked at as UTF-8. Returns 0 when it cannot be opened.
+static int loadfile(int fd) {
+    struct stat st;
+    rmapped = 0;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        size_t(st.st_size) <= READMAX) { // a regular file is mapped, not copied
+        void *m = mmap(nullptr, size_t(st.st_size), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (m != MAP_FAILED) {
+            rbuf = static_cast<unsigned char *>(m);
+            rlen = rmapped = size_t(st.st_size);
+            rfailed = 0;
+        }
+    }
+    if (!rmapped) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        rbuf = readwhole(fd, &rlen, &rfailed);
+    }
+    close(fd);
+    if (!rbuf) return 0;
+    prefault(std::min<int64_t>(int64_t(rlen), ARENASIZE - avail));
+    rpos = 0;
+    size_t bom = rlen >= 3 && memcmp(rbuf, BOM, 3) == 0 ? 3 : 0; // stays as bytes
+    readscan = detectutf8(true) ? scantext(rbuf + bom, rlen - bom) : textscan{};
+    readutf8 = readscan.decodes();
+    if (readutf8) rlen = bom + decodetext(rbuf + bom, rlen - bom);
+    return 1;
+}
 
 void gfile() {
     int first, last;
@@ -299,20 +473,19 @@ void gfile() {
     replaced = 0;
     readdev = 0;
     readino = 0;
+    readscan = textscan{};
+    readutf8 = 0;
     int fd = openread();
     struct stat st;
     if (fd >= 0 && fstat(fd, &st) == 0) {
         readdev = st.st_dev;
         readino = st.st_ino;
     }
-    fptr = fd >= 0 ? openstream(fd) : nullptr;
-    if (!fptr) {
+    if (fd < 0 || !loadfile(fd)) {
         diserr("File not found (or no read permission)");
         ioerr = 2;
         return;
     }
-    static char buf[IOBUF];
-    setvbuf(fptr, buf, _IOFBF, sizeof buf);
     while (last > 0 && ioerr == 0) {
         if (first < 2) {
             gline();
@@ -324,8 +497,12 @@ void gfile() {
         last--;
         if (!reserve) ioerr = 1;
     }
-    fclose(fptr);
-    fptr = nullptr;
+    if (rmapped)
+        munmap(rbuf, rmapped);
+    else
+        free(rbuf);
+    rbuf = nullptr;
+    rlen = rpos = rmapped = 0;
 }
 
 // The current corefile no longer holds the whole text of the file just read.
@@ -351,7 +528,16 @@ void getfile() {
     } else if (replaced) {
         marklost(LOST_255);
         diserr(" Byte 255 Replaced ");
+    } else if (readscan.noted()) {
+        lastingnote(" Read as bytes: characters beyond the editor's set ");
     }
+}
+
+// The encoding the file just read gives a corefile: none for a text without other
+// characters than ASCII.
+static int readenc() {
+    if (readutf8) return ENC_UTF8;
+    return readscan.multi > 0 || readscan.broken > 0 ? ENC_BYTES : ENC_NONE;
 }
 
 void fetchfile() {
@@ -366,6 +552,7 @@ void fetchfile() {
     memcpy(corepath[corenum], oldpath, sizeof oldpath);
     garbage();
     getfile();
+    coreenc[corenum] = readenc();
     if (f.lncount == 0) {
         allocln(K_EMPTY, 0);
         if (f.lnptr != f.header) makeobject();
@@ -383,6 +570,7 @@ static void readafter(LINE *after) {
     garbage();
     f.lnptr = after;
     getfile();
+    if (coreenc[corenum] == ENC_NONE) coreenc[corenum] = readenc();
     f.lnptr = keep;
     f.edited = 1;
     redisplay = RD_ALL;
@@ -405,10 +593,37 @@ constexpr const char *markers[7] = {
     "\\a", // 6
 };
 
+static int encodeout; // 1 while a write encodes the text as UTF-8
+static int firstput;  // 1 while the first line of the corefile is being written
+
+// The n bytes at t in UTF-8: runs of ASCII with one write each. A BOM kept as bytes at
+// the start of the first line goes out as it came.
+static void putencoded(const unsigned char *t, size_t n) {
+    const unsigned char *end = t + n;
+    if (firstput && n >= 3 && memcmp(t, BOM, 3) == 0) {
+        if (fwrite(t, 1, 3, fptr) != 3) ioerr = 1;
+        t += 3;
+    }
+    while (t < end) {
+        const unsigned char *p = t;
+        while (p < end && *p < 0x80)
+            p++;
+        if (p > t && fwrite(t, 1, size_t(p - t), fptr) != size_t(p - t)) ioerr = 1;
+        if (p == end) break;
+        unsigned char u[UTF8MAX];
+        int k = utf8put(*p, u);
+        if (fwrite(u, 1, size_t(k), fptr) != size_t(k)) ioerr = 1;
+        t = p + 1;
+    }
+}
+
 void putl() {
     const LINE *l = cc().lnptr;
     size_t n = size_t(l->length);
-    if (n > 0 && fwrite(textbase + l->index, 1, n, fptr) != n) ioerr = 1;
+    if (encodeout)
+        putencoded(textbase + l->index, n);
+    else if (n > 0 && fwrite(textbase + l->index, 1, n, fptr) != n)
+        ioerr = 1;
     if (!lfonly && putc_unlocked('\r', fptr) == EOF) ioerr = 1;
     if (putc_unlocked('\n', fptr) == EOF) ioerr = 1;
 }
@@ -435,7 +650,9 @@ void pfile() {
     for (f.lnptr = f.header->down; ioerr == 0 && f.lnptr != f.header && last > 0;
          f.lnptr = f.lnptr->down) {
         if (first <= 1) {
+            firstput = f.lnptr == f.header->down;
             pline();
+            firstput = 0;
             linesput++;
         }
         first--;
@@ -446,6 +663,12 @@ void pfile() {
 
 enum { W_REPLACE, W_APPEND };
 
+int writesutf8() {
+    int e = coreenc[corenum];
+    return e == ENC_UTF8 ||
+           (e == ENC_NONE && localeenc == ENC_UTF8 && filedecoding != DECODE_NEVER);
+}
+
 // pfile into the open descriptor fd, which it closes; 1 when every write, the flush,
 // the sync and the close succeeded.
 static int writelines(int fd) {
@@ -455,7 +678,9 @@ static int writelines(int fd) {
         return 0;
     }
     setvbuf(fptr, nullptr, _IOFBF, IOBUF);
+    encodeout = writesutf8();
     pfile();
+    encodeout = 0;
     int ok = ioerr == 0 && fflush(fptr) == 0;
     if (ok && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) ok = 0; // devices
     if (fclose(fptr) != 0) ok = 0;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "corutils.h"
+
 extern FILE *fptr;            // the open file of the current transfer
 extern int ioerr;             // 0 going on, 1 truncated or failed, 2 end of file, 3 bad picture
 extern int linetype;          // kind of the line just read
@@ -34,7 +36,16 @@ const char *target(const char *name); // the corefile's own file for its name, e
 int refusedevice();       // a character device named by curfile: message, del 2, returns 1
 FILE *openstream(int fd); // fd read through stdio, a waiting read ended by SIGTERM/SIGHUP
 
-// Reading.
+// Reading. A file that is UTF-8 holding only characters of the editor's set (charset.h)
+// is decoded when read, and the corefile remembers to write it back encoded.
+extern int coreenc[NCORE]; // by corefile: ENC_UTF8, ENC_BYTES, or ENC_NONE (the locale's)
+int writesutf8();          // 1 when the current corefile is written as UTF-8
+// All the bytes of fd (at most 64 arenas; *failed 1 when reading stopped early); the
+// caller frees them. Null (and *failed 1) without memory.
+unsigned char *readwhole(int fd, size_t *len, int *failed);
+// The whole of fd (which it closes) as a stream in memory, decoded when it is UTF-8 of
+// the set (keystroke files); null without memory.
+FILE *opentext(int fd, int *failed);
 int64_t gline(); // one file line at the top of the arena; returns its end offset
 void skipline(); // read and drop one file line
 void gfile();    // the read loop over the line range param[2] .. param[3]

@@ -21,6 +21,7 @@
 #include "terminal.h"
 #include "termutils.h"
 #include "getparam.h"
+#include "charset.h"
 #include "uninstall.h"
 
 constexpr int CALLLEN = 48;  // longest start-up keystroke string
@@ -46,7 +47,10 @@ const char help[] = "To start kel, use one of the following:\n"
                     "\n"
                     "(2) To use dukel, replace kel by dukel." B19 "\n"
                     "\n"
-                    "(3) For more help, see" B19 "\n"
+                    "(3) In a UTF-8 locale accented text is shown, typed and kept as\n"
+                    "UTF-8 (EDITOR OPTION 11: files as bytes, 12: UTF-8 in any locale).\n"
+                    "\n"
+                    "(4) For more help, see" B19 "\n"
                     "the manual page kel(1), or README.md beside the kel sources.";
 #undef B19
 
@@ -216,10 +220,16 @@ static int finish() {
         logline("input ended before GOODBYE");
         return 1;
     }
-    if (errorsshown == 0) return 0;
-    char why[80];
-    snprintf(why, sizeof why, "ended by GOODBYE after %d error message%s", errorsshown,
-             errorsshown == 1 ? "" : "s");
+    if (errorsshown == 0 && ruleerrors == 0) return 0;
+    char messages[40] = "", rules[40] = "", why[100];
+    if (errorsshown)
+        snprintf(messages, sizeof messages, "%d error message%s", errorsshown,
+                 errorsshown == 1 ? "" : "s");
+    if (ruleerrors)
+        snprintf(rules, sizeof rules, "%d error%s in rule files", ruleerrors,
+                 ruleerrors == 1 ? "" : "s");
+    snprintf(why, sizeof why, "ended by GOODBYE after %s%s%s", messages,
+             errorsshown && ruleerrors ? " and " : "", rules);
     logline(why);
     return 1;
 }
@@ -240,6 +250,7 @@ static void keepstdfds() {
 int main(int argc, char **argv) {
     keepstdfds();
     checkargs(argc, argv);
+    charsetstart();
     bool scripted = startkind == START_PROC || startkind == START_DRIVER;
     if (!scripted && !isatty(STDIN_FILENO)) {
         fputs("kel: standard input is not a terminal\n", stderr);

@@ -24,10 +24,27 @@
 #include "scrin.h"
 #include "ops.h"
 #include "pending.h"
+#include "print_procs.h"
 #include "morphology.h"
 #include "syn_globals.h"
+#include "lt_input.h"
+#include "lt_mem.h"
+#include "lt_rule.h"
 
 int synstat = 0, userstat = 0;
+
+// After a command that read a rule file: what the read found and how many errors it
+// met, on the help line until the next command ends; the log holds the details.
+void loadsummary() {
+    char what[SUMMARYLEN], note[PLACENAMELEN + SUMMARYLEN + 64];
+    if (read_what[0])
+        snprintf(what, sizeof what, "%s", read_what);
+    else
+        snprintf(what, sizeof what, "%d line%s", read_lines, read_lines == 1 ? "" : "s");
+    snprintf(note, sizeof note, " %s: %s, %d error%s%s ", main_file(), what, v_errors,
+             v_errors == 1 ? "" : "s", v_errors || v_warnings ? " - CO7 shows the log" : "");
+    lastingprogress(note);
+}
 
 // ATTRIBUTE: remove the attributes and what depends on them, read the file, record it.
 void vreadattr() {
@@ -56,7 +73,7 @@ void vdisplay() {
         break;
     case 1:
     case 2:
-        if (root == nullptr)
+        if (there_has_been_no_generation())
             diserr("No generated sentence");
         else if (param[1] == 1)
             store(2, 0);
@@ -227,6 +244,15 @@ void takeresponse() {
     response[n] = 0;
 }
 
+// STORE: the generated trees in the style and to the destination of the parameters.
+void vstoretree() { store(param[1], param[2]); }
+
+// RECOVER: trees, lookups and sentences from the stored-tree file named in `picstring`.
+void vrestoretree() { restorenode(picstring); }
+
+// VTALK: the sentence of root n to the driver, when one runs.
+void vtalk() { talk(param[1]); }
+
 // Code 97: a generation run over the loaded grammar.
 void generate() {
     if (!(installed & B_LE)) {
@@ -238,6 +264,27 @@ void generate() {
         return;
     }
     interpret();
+    redisplay = RD_ALL;
+}
+
+constexpr int B_LX = 1 << 11;
+
+// LXTRANSF: remove the lexical transformations, read the file, record it.
+void vreadtrans() {
+    uninstall_n(12);
+    readlextrans(curfile);
+    putnembofile(curfile, vfile_table[12].putvlett);
+    installed |= B_LX;
+}
+
+// RXTRANSF: select lexical transformation n, forgetting any run in progress.
+void lextrans() { inittrans(param[1]); }
+
+// Code 98: run the selected lexical transformation into the corefile in view, or
+// resume the run an interruption stopped.
+void resumelx() {
+    lt_core = corenum;
+    exectrans();
     redisplay = RD_ALL;
 }
 

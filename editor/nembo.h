@@ -25,7 +25,14 @@ void vreadipa();       // IPA
 void vreadmerror();    // MRPHERROR
 void vreadtag();       // TGINFO
 void vroot();          // VROOTSET
+void vreadsem();       // SMTRANSF
 void seterrorscores(); // ESCORE
 void perrorscore();    // PERRORSCORES
+void vreadtrans();     // LXTRANSF
+void lextrans();       // RXTRANSF
+void vstoretree();     // STORE
+void vrestoretree();   // RECOVER
+void vtalk();          // VTALK
 
+void loadsummary(); // "<file>: <what was read>, <k> errors" on the help line
 void takeresponse(); // the text from the cursor to the end of the corefile into `response`

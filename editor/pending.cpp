@@ -9,8 +9,6 @@
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #define PENDING __attribute__((weak))
 
-PENDING void resumelx() {}
-PENDING void vmakepre() {}
 PENDING void bldmath() {}
 PENDING void recmath() {}
 PENDING void preview() {}
@@ -31,14 +29,3 @@ PENDING void previtem() {}
 PENDING void show() {}
 PENDING void disgraph() {}
 PENDING void dismath() {}
-PENDING void vreadsem() { cmdunavail(); }
-PENDING void vreadtrans() { cmdunavail(); }
-PENDING void lextrans() { cmdunavail(); }
-PENDING void vstoretree() { cmdunavail(); }
-PENDING void vrestoretree() { cmdunavail(); }
-PENDING void vtalk() { cmdunavail(); }
-PENDING void purge_lt_rules() {}
-PENDING void initialize_lt_rules() {}
-PENDING treenode *ilt_create_lsps(const char *iltptr) { return nullptr; }
-PENDING void scan_ilts() {}
-PENDING void store(int style, int destination) {}

@@ -6,23 +6,3 @@
 // math and pictures
 void disgraph();
 void dismath();
-
-// engine commands of kinds not built yet
-void vreadsem();
-void vreadtrans();
-void lextrans();
-void vstoretree();
-void vrestoretree();
-void vtalk();
-
-// engine readers' remove and initialise actions, owned by the modules that read each kind
-void purge_lt_rules();
-void initialize_lt_rules();
-
-// generation: tree nodes and their lookups (declared by the word choice of the lexicon)
-struct treenode;
-treenode *ilt_create_lsps(const char *iltptr);    // lexical sequence of an _ilt_ entry
-void scan_ilts();                                 // run the in-lexicon transformations
-// tree storage: write the generated trees in a style (0 leaves, 1 full, 2 indented) to
-// a destination (0 the corefile in view, 1 the driver)
-void store(int style, int destination);

@@ -10,6 +10,8 @@
 #include "scrout.h"
 #include "termutils.h"
 #include "proc.h"
+#include "input_base.h"
+#include "nembo.h"
 
 int (*cmdguard)(int row) = nullptr;
 
@@ -74,7 +76,9 @@ void runcmd(int row) {
     getparam();
     if (del != 2 && cmdguard && !cmdguard(row)) del = 2;
     if (del != 2 && cmd.checker) cmd.checker();
+    int reads = rule_reads;
     if (del != 2 && cmd.cmdop) cmd.cmdop();
+    if (rule_reads != reads) loadsummary();
     if (!(cmd.sideffects & CS_R)) setresult(del != 2 ? 1 : 0);
     fixcursor();
     display();

@@ -513,14 +513,14 @@ int readfile() {
     slot = nullptr;
     if (refusedevice()) return 0;
     int fd = openread();
-    FILE *f = fd >= 0 ? openstream(fd) : nullptr;
+    int ioerror = 0;
+    FILE *f = fd >= 0 ? opentext(fd, &ioerror) : nullptr;
     if (!f) {
         del = 2;
         return 0;
     }
     growbuf b;
     bool ok = readkeys(f, b);
-    bool ioerror = ferror(f) != 0;
     fclose(f);
     xlate = 0;
     ctrlmode = 0;

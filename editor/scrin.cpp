@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "cursors.h"
 #include "globals.h"
 #include "sys_linux.h"
 #include "terminal.h"
@@ -218,21 +219,13 @@ void abandonread() {
     holdch = 0;
 }
 
-// Send what is buffered for the screen before waiting for a key.
-void flushout() {
-    if (termio.flush)
-        termio.flush();
-    else
-        fflush(stdout);
-}
-
 // One byte for the translation: from the top string (1 in *fromstring) or the
 // keyboard. -1 when the top string is used up (it has been popped) or the
 // keyboard has ended (kbdeof is then set).
 int takebyte(bool *fromstring) {
     *fromstring = false;
     if (fnptr > 0 && !fnstack[fnptr].keyboard) {
-        fflush(stdout);
+        flushdue(); // a long procedure still shows its screen now and then
         int b = fnbyte();
         if (b < 0)
             fndrop();
@@ -248,7 +241,7 @@ int takebyte(bool *fromstring) {
     }
     if (c >= 0) {
         if (keytaken) keytaken(false);
-        return c & 0xFF;
+        return c >= KEY_TYPED ? c : c & 0xFF;
     }
     if (inptr != STDIN_FILENO) { // a driver's pipe ended: input returns to the terminal
         killprog();
@@ -374,6 +367,22 @@ int steer(int index, bool fromstring) {
     return type >= 1 && type < 107 && type != 9; // 0, 9 and unknown codes: read on
 }
 
+// Character ch of the set typed on a UTF-8 keyboard: as the key that types it in the
+// default table (é as ESC e), through the key table as it is now; a character no key
+// types goes in as a letter or a sign. Returns 1 when the code is for the caller.
+int typedkey(unsigned char ch, bool fromstring) {
+    escflg = ESC_NONE;
+    decnum = 0;
+    holdch = static_cast<char>(ch);
+    for (int index = 0; index < NCHARMAP; index++) {
+        if (char_map[index] != ch || defintran[index] < 2 || defintran[index] > 4) continue;
+        type = intran[index];
+        return steer(index, fromstring);
+    }
+    type = (charkind[ch] & 1) ? 4 : 2;
+    return 1;
+}
+
 } // namespace
 
 void fetchchar() {
@@ -387,10 +396,13 @@ void fetchchar() {
             abandonread();
             return;
         }
-        flushout();
-        bool fromstring;
+        bool fromstring; // the screen is sent when the keyboard is waited on (kelgetc)
         int b = takebyte(&fromstring);
         if (b < 0) continue; // the loop's top acts on an ended keyboard
+        if (b >= KEY_TYPED) {
+            if (typedkey(static_cast<unsigned char>(b - KEY_TYPED), fromstring)) return;
+            continue;
+        }
         int index = b + escflg;
         if (escflg == ESC_DECIMAL) {
             index = decimalbyte(b);

@@ -42,6 +42,7 @@ extern int (*keysource)(); // the keyboard stream (kelgetc; a test may substitut
 extern void (*keytaken)(bool fromstring); // told of every byte taken (a test may watch)
 
 constexpr int KEY_NONE = -2;         // what keysource gives when a signal woke the wait
+constexpr int KEY_TYPED = 0x100;     // keysource: KEY_TYPED + b, character b of the set typed
 constexpr long ABANDONREADS = 10000; // rub-outs answered while abandoning before giving up
 
 void fetchchar();              // next operation into type and holdch

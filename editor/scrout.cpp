@@ -8,7 +8,9 @@
 
 #include "corutils.h"
 #include "display.h"
+#include "file.h"
 #include "globals.h"
+#include "charset.h"
 #include "compute.h"
 #include "float.h"
 #include "pending.h"
@@ -54,6 +56,9 @@ void resetouttran() {
             outtran[c] = r.shown == SELF ? c : r.shown;
     for (const auto &p : tranpairs)
         outtran[p[0]] = p[1];
+    if (localeenc != ENC_UTF8) return;
+    for (int c = 128; c < 192; c++) // a UTF-8 terminal shows every character of the set
+        if (!undefinedbyte(static_cast<unsigned char>(c)) && c != 173) outtran[c] = c;
 }
 
 // Fills `outtran` before main runs, so that the table holds its start values from the first key.
@@ -76,11 +81,44 @@ __attribute__((format(printf, 1, 2))) static void send(const char *fmt, ...) {
     dutransmit(buf);
 }
 
-void putch(int letter) { send("$c%c", shown(letter)); }
+dcmd &dcmd::add(const char *s) {
+    while (s && *s && n < DUMSGLEN - 1)
+        buf[n++] = *s++;
+    buf[n] = 0;
+    return *this;
+}
+
+dcmd &dcmd::ch(int c) {
+    if (n < DUMSGLEN - 1) buf[n++] = char(c);
+    buf[n] = 0;
+    return *this;
+}
+
+dcmd &dcmd::num(long v, int width) {
+    char digits[24];
+    int k = 0;
+    unsigned long u = v < 0 ? 0UL - (unsigned long)v : (unsigned long)v;
+    do
+        digits[k++] = char('0' + u % 10);
+    while ((u /= 10) != 0);
+    if (v < 0) digits[k++] = '-';
+    for (int pad = width - k; pad > 0; pad--)
+        ch(' ');
+    while (k > 0)
+        ch(digits[--k]);
+    return *this;
+}
+
+void dcmd::send() { dutransmit(buf); }
+
+void putch(int letter) { dcmd("$c").ch(shown(letter)).send(); }
 
 void putstg(long index, int count, int linenumber) {
     char buf[DUMSGLEN];
-    int n = snprintf(buf, sizeof buf, "$TL%d,", linenumber);
+    dcmd head("$TL");
+    const char *h = head.num(linenumber).ch(',').text();
+    int n = int(strlen(h));
+    memcpy(buf, h, size_t(n));
     if (index < 0 || index > ARENASIZE || count < 0) count = 0;
     if (count > ARENASIZE - index) count = int(ARENASIZE - index);
     if (count > DUMSGLEN - 1 - n) count = DUMSGLEN - 1 - n;
@@ -172,20 +210,36 @@ void lastingnote(const char *msg) {
     bhelp = 2;
 }
 
+void lastingprogress(const char *msg) {
+    progress(msg);
+    bhelp = 2;
+}
+
+static int oldenc = -1; // the encoding sent to the status line; -1: send it again
+static void putenc();
+
 void putstats() {
     if (!visible) return;
     const COREFILE &c = cc();
-    if (corenum != oldcore) send("$mw%2d", oldcore = corenum);
-    if (c.curline != oldline) send("$mr%5d", oldline = c.curline);
-    if (c.curcol != oldcol) send("$mc%5d", oldcol = c.curcol);
-    if (c.lncount != oldlncnt) send("$ml%d", oldlncnt = c.lncount);
+    if (corenum != oldcore) dcmd("$mw").num(oldcore = corenum, 2).send();
+    if (c.curline != oldline) dcmd("$mr").num(oldline = c.curline, 5).send();
+    if (c.curcol != oldcol) dcmd("$mc").num(oldcol = c.curcol, 5).send();
+    if (c.lncount != oldlncnt) dcmd("$ml").num(oldlncnt = c.lncount).send();
     if (!full) {
         if (c.viewtype != oldcoreview && c.viewtype >= 0 && c.viewtype < 8)
-            send("$mv%s", views[oldcoreview = c.viewtype]);
+            dcmd("$mv").add(views[oldcoreview = c.viewtype]).send();
     } else if (oldcoreview != -2) {
-        send("$mv%s", fullmsg);
+        dcmd("$mv").add(fullmsg).send();
         oldcoreview = -2;
     }
+    putenc();
+}
+
+// On a UTF-8 terminal, the encoding the current corefile is written in.
+static void putenc() {
+    if (localeenc != ENC_UTF8) return;
+    int enc = writesutf8() ? ENC_UTF8 : ENC_BYTES;
+    if (enc != oldenc) send("$mu%s", (oldenc = enc) == ENC_UTF8 ? "UTF-8" : "8-bit");
 }
 
 void putfname() { send("$mn%.*s", NAMELEN, cc().filname); }
@@ -196,7 +250,7 @@ static int shadowlen() {
 }
 
 void gendis() {
-    oldcore = oldline = oldcol = oldlncnt = oldcoreview = -1;
+    oldcore = oldline = oldcol = oldlncnt = oldcoreview = oldenc = -1;
     send("$X");
     send("$W");
     bhelp = 1;
@@ -214,24 +268,24 @@ void gendis() {
     }
 }
 
-void txtcur() { send("$+"); }
-void rmtxtcur() { send("$-"); }
-void cmdcur() { send("$C+"); }
-void rmcmdcur() { send("$C-"); }
-void clrtextzone() { send("$Tx"); }
-void postcur(int column, int row) { send("$p%d,%d", row, column); }
-void restorecursor() { send(mode == 0 ? "$C+" : "$+"); }
-void ibeep() { send("$b"); }
+void txtcur() { dutransmit("$+"); }
+void rmtxtcur() { dutransmit("$-"); }
+void cmdcur() { dutransmit("$C+"); }
+void rmcmdcur() { dutransmit("$C-"); }
+void clrtextzone() { dutransmit("$Tx"); }
+void postcur(int column, int row) { dcmd("$p").num(row).ch(',').num(column).send(); }
+void restorecursor() { dutransmit(mode == 0 ? "$C+" : "$+"); }
+void ibeep() { dutransmit("$b"); }
 
 void backspace() {
-    send("$Cb");
+    dutransmit("$Cb");
     int n = shadowlen();
     if (n > 0) shadow_cmdline[--n] = 0;
     shadow_ptr = n;
 }
 
 void putcmdlett(int ch) {
-    send("$Cc%c", ch & 0xFF);
+    dcmd("$Cc").ch(ch & 0xFF).send();
     int n = shadowlen();
     if (n < SHADOWLEN - 1) shadow_cmdline[n++] = char(ch);
     shadow_cmdline[n] = 0;

@@ -24,11 +24,12 @@ void putbool();                                     // boolean check result
 void clearhelp();                                   // erase the help-line message
 int diserr(const char *errmsg);                     // message, wait, return del
 void progress(const char *msg);                     // message without waiting
-void screennote(const char *msg);  // a note for the screen only (a command's prompt)
-void lastingnote(const char *msg); // a screen note kept until the next command ends
-void gendis();                     // full redraw
-void putstats();                   // changed status fields
-void putfname();                   // file name field
+void screennote(const char *msg);      // a note for the screen only (a command's prompt)
+void lastingnote(const char *msg);     // a screen note kept until the next command ends
+void lastingprogress(const char *msg); // a progress note kept until the next command ends
+void gendis();                         // full redraw
+void putstats();                       // changed status fields
+void putfname();                       // file name field
 void txtcur();
 void rmtxtcur();
 void cmdcur();
@@ -40,6 +41,22 @@ void ibeep();
 void backspace();
 void putcmdlett(int ch);
 void scrclear();
+
+// A display command put together piece by piece, without a format string: the emitters
+// that run on every key use it. Pieces that would not fit are cut.
+class dcmd {
+  public:
+    explicit dcmd(const char *head) { add(head); }
+    dcmd &add(const char *s);          // text
+    dcmd &ch(int c);                   // one byte
+    dcmd &num(long v, int width = 0);  // decimal, right-aligned in width columns
+    const char *text() { return buf; } // the command so far
+    void send();                       // to the renderer
+
+  private:
+    char buf[DUMSGLEN];
+    int n = 0;
+};
 
 void resetouttran();                          // `outtran` back to its start values
 void shadowappend(const char *text);          // add text to `shadow_cmdline` (bounded)

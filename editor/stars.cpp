@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 #include "display.h"
+#include "terminal.h"
 #include "kelutils.h"
 #include "linutils.h"
 #include "ops.h"
@@ -311,4 +312,7 @@ void nembo_moveblock() {
     redisplay = RD_ALL;
 }
 
-void nembo_sleep() { std::this_thread::sleep_for(std::chrono::seconds(3)); }
+void nembo_sleep() {
+    termio.flush(); // the screen is complete before the pause
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+}

@@ -23,6 +23,7 @@
 #include "syn_cf.h"
 
 static volatile sig_atomic_t gotwinch, gotcont, gottstp, gotint, gotpipe, gotquit;
+static volatile sig_atomic_t woken; // a handler wrote into the wake-up pipe
 static int wakepipe[2] = {-1, -1};
 static int busy; // handlesignals is at work: a redraw that waits for a key must not start another
 
@@ -58,6 +59,7 @@ static void recordsig(int sig) {
         break; // SIGTERM, SIGHUP
     }
     if (wakepipe[1] >= 0) {
+        woken = 1;
         char b = 0;
         ssize_t r = write(wakepipe[1], &b, 1); // a full pipe already wakes the wait
         (void)r;
@@ -96,8 +98,11 @@ int takeinterrupt() {
     return 1;
 }
 
-// Empties the wake-up pipe.
+// Empties the wake-up pipe, when a handler wrote into it. The mark is taken down first:
+// a signal after that marks it again, so its byte is never left unread.
 static void drainwake() {
+    if (!woken) return;
+    woken = 0;
     char buf[64];
     if (wakepipe[0] >= 0)
         while (read(wakepipe[0], buf, sizeof buf) > 0) {

@@ -22,14 +22,26 @@ void physterm();                      // enter cursor-addressing mode
 void initerm();                       // the working terminal attributes
 void reseterm();                      // back to the mode the terminal was found in
 
-// The renderer's primitives. Output is buffered on standard output; a test can
-// replace them through `termio` to record what would be drawn.
+// Output waits in a large buffer until the editor waits for a key; work that goes on
+// without waiting (a long procedure) still shows the screen every SHOWEVERY ms.
+constexpr int SHOWEVERY = 100;
+void flushdue(); // send what is buffered when nothing was sent for SHOWEVERY ms
+
+// The renderer's primitives. Output is buffered on standard output and written when
+// the editor waits; a test can replace them through `termio` to record what would be
+// drawn. The last two may be null: the renderer then moves absolutely and never scrolls.
 struct termprims {
     void (*move)(int row, int col);    // cursor to (row, col), both from 0
     void (*clreol)();                  // clear to the end of the line
     void (*clear)();                   // clear the whole screen
     void (*put)(const char *s, int n); // write n bytes at the cursor
     void (*flush)();                   // send what is buffered
+    // From (fromrow, fromcol) to (row, col) by a short relative move; 0 when an
+    // absolute move is no longer.
+    int (*near)(int fromrow, int fromcol, int row, int col);
+    // Rows top to bottom scrolled n lines (n > 0: up), blank rows coming in; 0 when the
+    // terminal cannot. The cursor is then anywhere.
+    int (*scroll)(int top, int bottom, int n);
 };
 extern termprims termio;
 extern const termprims ttyprims; // the primitives that draw on standard output

@@ -10,13 +10,17 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "charset.h"
 #include "display.h"
+#include "input_base.h"
+#include "misc.h"
 #include "scrout.h"
 #include "terminal.h"
 
 int textline = 0, textcol = 0;
 int cmdlen = 0;
 int errorsshown = 0;
+int ruleerrors = 0;
 
 constexpr int CMDCOL = 19;    // where typed command text starts
 constexpr int HELPCOL = 6;    // where help-line messages start
@@ -31,38 +35,57 @@ static int atrow = -1, atcol = -1; // where the terminal cursor is; -1 when not 
 static char screen[MAXLINES][SCREENMAX];
 constexpr int GAPMAX = 8; // equal cells worth rewriting rather than moving over
 
+// Lines the text zone is to scroll (up when positive) before the next command is drawn:
+// consecutive "$Tsu" and "$Tsd" make one scroll.
+static int pendscroll;
+
 static void cursorlost() { atrow = atcol = -1; }
 
 void termlost() {
     cursorlost();
+    pendscroll = 0;
     memset(screen, 0, sizeof screen);
 }
 
 static int scrcols() { return swidth + 2; }
 static int istextrow(int row) { return row >= windowtop && row <= helpline - 1; }
 
-// Moves the terminal cursor unless it is already there.
+// Moves the terminal cursor unless it is already there, relatively when that is shorter.
 static void moveto(int row, int col) {
     if (row == atrow && col == atcol) return;
-    termio.move(row, col);
+    if (atrow < 0 || termio.near == nullptr || !termio.near(atrow, atcol, row, col))
+        termio.move(row, col);
     atrow = row;
     atcol = col;
+}
+
+// Sends n cells to the terminal: the bytes themselves, or on a UTF-8 terminal the UTF-8
+// form of each byte's character (one cell each).
+static void putcells(const char *s, int n) {
+    if (localeenc != ENC_UTF8) return termio.put(s, n);
+    unsigned char buf[SCREENMAX * 3];
+    int len = 0;
+    for (int i = 0; i < n; i++)
+        len += utf8put(static_cast<unsigned char>(s[i]), buf + len);
+    termio.put(reinterpret_cast<const char *>(buf), len);
 }
 
 // Sends n bytes at (row, col), which the caller has cut to the screen.
 static void putrun(int row, int col, const char *s, int n) {
     moveto(row, col);
-    termio.put(s, n);
+    putcells(s, n);
     memcpy(screen[row] + col, s, size_t(n));
     atcol = col + n;
     if (atcol >= scrcols()) cursorlost(); // the terminal may be holding a wrap
 }
 
 // A byte the terminal would take as a control (C0, DEL, C1) would move its cursor or
-// change its modes behind the renderer's back: such a byte is shown as "~".
+// change its modes behind the renderer's back: such a byte is shown as "~". On a UTF-8
+// terminal bytes 0x80-0x9F are characters, except the set's undefined ones.
 static char cellbyte(char c) {
     unsigned char u = static_cast<unsigned char>(c);
-    return (u < 32 || (u >= 127 && u < 160)) ? '~' : c;
+    bool high = u >= 127 && u < 160 && (localeenc != ENC_UTF8 || u == 127 || undefinedbyte(u));
+    return (u < 32 || high) ? '~' : c;
 }
 
 // Writes n bytes at (row, col), cut at the right edge of the screen; cells that already
@@ -108,6 +131,40 @@ static void fillat(int row, int col, char ch, int n) {
     if (n <= 0) return;
     memset(buf, ch, n);
     writeat(row, col, buf, n);
+}
+
+// 1 when the screen row is known and shows something besides blanks.
+static int rowshows(int row) {
+    const char *have = screen[row];
+    int shows = 0;
+    for (int c = 0; c < scrcols(); c++) {
+        if (have[c] == 0) return 0;
+        shows |= have[c] != ' ';
+    }
+    return shows;
+}
+
+// Scrolls the text zone by `pendscroll` lines when at least two rows that show
+// something stay on the screen; the rows are then rewritten only where they differ.
+static void applyscroll() {
+    int n = pendscroll, top = windowtop, bottom = helpline - 1;
+    pendscroll = 0;
+    int rows = bottom - top + 1;
+    if (n == 0 || n >= rows || -n >= rows || termio.scroll == nullptr) return;
+    int kept = 0;
+    for (int r = top; r <= bottom; r++)
+        if (r + n >= top && r + n <= bottom && rowshows(r + n)) kept++;
+    if (kept < 2 || !termio.scroll(top, bottom, n)) return;
+    cursorlost();
+    int k = n > 0 ? n : -n;
+    size_t moved = size_t(rows - k) * SCREENMAX;
+    if (n > 0) {
+        memmove(screen[top], screen[top + k], moved);
+        memset(screen[bottom - k + 1], ' ', size_t(k) * SCREENMAX);
+    } else {
+        memmove(screen[top + k], screen[top], moved);
+        memset(screen[top], ' ', size_t(k) * SCREENMAX);
+    }
 }
 
 // Reads a decimal number (optional sign; no digits read as 0; saturating), then
@@ -209,7 +266,7 @@ static void textzone(char act, const char *a) {
             clearfrom(row, 0);
         break;
     default:
-        break; // "$Tsu", "$Tsd": no hardware scrolling
+        break;
     }
 }
 
@@ -261,6 +318,7 @@ static constexpr fieldpos fields[] = {
     {'n', 0, 26, NAMEWIDTH}, // file name
     {'l', 0, 56, 5},         // number of lines
     {'v', 0, 70, 9},         // view name
+    {'u', 0, 80, 5},         // encoding, on a screen wide enough for it
     {'t', 1, 2, 0},          // tab ruler
     {'m', CMDROW, 10, 9},    // prompt word
 };
@@ -282,6 +340,7 @@ static void field(char f, const char *text) {
             const char *slash = strrchr(text, '/');
             if (slash) text = slash;
         }
+        if (f == 'u' && fp.col + fp.width > scrcols()) return;
         int n = (int)strlen(text);
         if (f == 'n' && n > NAMEWIDTH) n = NAMEWIDTH;
         writeat(row, fp.col, text, n);
@@ -347,6 +406,26 @@ void logline(const char *text) {
     errwrite(line, k);
 }
 
+// Without a screen, a rule file's message goes to standard error as "file:line: text",
+// the form editors and build tools read; its errors decide the exit status.
+void rule_message(const char *file, int line, const char *text, int error) {
+    if (!batch) return;
+    if (error) ruleerrors++;
+    char where[PLACENAMELEN + 16];
+    if (line > 0)
+        snprintf(where, sizeof where, "%s:%d: ", file, line);
+    else
+        snprintf(where, sizeof where, "%s: ", file);
+    char out[PLACENAMELEN + 16 + VLINEMAX + 2];
+    size_t k = 0;
+    for (const char *p = where; *p; p++)
+        out[k++] = cellbyte(*p);
+    for (const char *p = text; *p && k < sizeof out - 1; p++)
+        out[k++] = cellbyte(*p);
+    out[k++] = '\n';
+    errwrite(out, k);
+}
+
 // Without a screen only messages leave: errors ("$me", counted) and progress notes ("$mh")
 // become lines on standard error; everything else is for a screen and is dropped.
 static void logcommand(const char *command) {
@@ -360,6 +439,11 @@ void dutransmit(const char *command) {
     if (batch) return logcommand(command);
     if (!visible) return;
     const char *a = command + 2;
+    if (command[1] == 'T' && a[0] == 's') { // "$Tsu", "$Tsd": kept for the next command
+        pendscroll += a[1] == 'u' ? 1 : a[1] == 'd' ? -1 : 0;
+        return;
+    }
+    if (pendscroll) applyscroll();
     switch (command[1]) {
     case 'X':
         termio.clear();

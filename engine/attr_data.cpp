@@ -235,5 +235,8 @@ void readattr(const char *file) {
         gettypes();
     else
         closeall();
+    int types = total_types - 1;
+    snprintf(read_what, SUMMARYLEN, "%d attribute%s, %d values", types, types == 1 ? "" : "s",
+             q_att_size - types);
     file_operation = "";
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include "editor_seam.h"
 #include "misc.h"
 
 // Keywords in search order; the last row ends the table.
@@ -48,14 +49,32 @@ const char *file_operation = "";
 char file_position[FPOSLEN];
 int fp_ptr = 0;
 int v_stat = 0;
+int identsplit = 0;
 char outbuf[OUTBUFLEN];
+int rule_reads = 0;
+char read_what[SUMMARYLEN];
+int read_lines = 0;
 
 static int ungot = -1; // a line end or file end handed back by a directive
 
-// The accented Latin-1 letters that count as identifier characters.
-static constexpr unsigned char accented[] = {0xC0, 0xC2, 0xC7, 0xC8, 0xC9, 0xCA, 0xCE,
-                                             0xD4, 0xD9, 0xDB, 0xE0, 0xE2, 0xE7, 0xE8,
-                                             0xE9, 0xEA, 0xEE, 0xF4, 0xF9, 0xFB};
+// The names of the files of the current read, the main file first; the file of each
+// open level; the place of each queued token and of the identifier being collected.
+static char placenames[MAXPLACES][PLACENAMELEN];
+static int nplaces = 0;
+static int levelplace[MAXFILES];
+static place qplace[QUEUELEN];
+static place identplace;
+static place eofplace; // the main file's last line, once it has ended
+static place pinned;   // a reader's chosen place, while haspin
+static int haspin = 0;
+static int inrefill = 0; // 1 while the tokenizer reads: its messages name the character
+static int lastread = 0; // the last character read from a file
+
+// The accented letters that count as identifier characters: Latin-1's French ones, and
+// the letters of the 8-bit set's bytes 0x80-0x9F (Š Œ Ž š œ ž Ÿ).
+static constexpr unsigned char accented[] = {0xC0, 0xC2, 0xC7, 0xC8, 0xC9, 0xCA, 0xCE, 0xD4, 0xD9,
+                                             0xDB, 0xE0, 0xE2, 0xE7, 0xE8, 0xE9, 0xEA, 0xEE, 0xF4,
+                                             0xF9, 0xFB, 0x8A, 0x8C, 0x8E, 0x9A, 0x9C, 0x9E, 0x9F};
 
 static constexpr bool identch(int c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
@@ -99,7 +118,45 @@ static int getone() {
     if (fsptr < 0 || filestack[fsptr].fptr == nullptr) return EOFCH;
     expansions = 0;
     int c = fgetc(filestack[fsptr].fptr);
+    if (c != EOF) lastread = c;
     return c == EOF ? EOFCH : c;
+}
+
+// A new file of the read: its name kept for messages (the last slot is shared when
+// there are more files than slots).
+static int addplace(const char *name) {
+    int i = nplaces < MAXPLACES ? nplaces++ : MAXPLACES - 1;
+    bcopy_str(placenames[i], name, PLACENAMELEN);
+    return i;
+}
+
+// Where the character just read lies.
+static place curplace() {
+    if (fsptr < 0) return eofplace;
+    return {levelplace[fsptr], filestack[fsptr].f_line};
+}
+
+place head_place() { return tokenq.length > 0 ? qplace[tokenq.head] : curplace(); }
+
+void pin_place(place p) {
+    pinned = p;
+    haspin = 1;
+}
+
+void unpin_place() { haspin = 0; }
+
+const char *place_file(place p) {
+    return p.file >= 0 && p.file < nplaces ? placenames[p.file] : "";
+}
+
+const char *main_file() { return nplaces > 0 ? placenames[0] : ""; }
+
+int read_place(const char **file, int *line) {
+    if (file_operation == nullptr || file_operation[0] == 0 || nplaces == 0) return 0;
+    place p = haspin ? pinned : inrefill ? curplace() : head_place();
+    *file = place_file(p);
+    *line = p.line;
+    return 1;
 }
 
 static void countline() {
@@ -125,6 +182,7 @@ void init_token_queue() {
 
 void v_enqueue(int t) {
     if (tokenq.tail + 1 >= QUEUELEN) return;
+    qplace[tokenq.tail + 1] = t == T_IDENT ? identplace : curplace();
     tokenq.queue[++tokenq.tail] = (unsigned char)t;
     tokenq.length++;
 }
@@ -132,8 +190,10 @@ void v_enqueue(int t) {
 int v_peep() { return tokenq.length > 0 ? int(tokenq.queue[tokenq.head]) : int(T_EOF); }
 
 int str2tok() {
-    for (int i = 0; tokentable[i].tokenword[0]; i++)
-        if (strcmp(tokentable[i].tokenword, identbuf) == 0) return tokentable[i].token;
+    for (int i = 0; tokentable[i].tokenword[0]; i++) // the first letter spares most compares
+        if (tokentable[i].tokenword[0] == identbuf[0] &&
+            strcmp(tokentable[i].tokenword, identbuf) == 0)
+            return tokentable[i].token;
     return 0;
 }
 
@@ -189,7 +249,11 @@ void warn(int c, int st) {
         name = "NUL";
         break;
     }
-    v_printf(LOGCORE, "%s warning: %s %s", file_operation, name, states[st < 0 || st > 2 ? 0 : st]);
+    char text[OUTBUFLEN + 64];
+    snprintf(text, sizeof text, "%s warning: %s %s", file_operation, name,
+             states[st < 0 || st > 2 ? 0 : st]);
+    v_printf(LOGCORE, "%s", text);
+    v_place(text, 0);
 }
 
 void closefile() {
@@ -199,6 +263,11 @@ void closefile() {
     f.fptr = nullptr;
     v_printf(LOGCORE, "Finished reading %s from file '%s' [%d lines.]", file_operation,
              f.f_name ? f.f_name : "", f.f_line - 1);
+    if (fsptr == 0) {
+        read_lines = f.f_line - 1;
+        int last = f.f_line - (lastread == '\n' && f.f_line > 1 ? 1 : 0);
+        eofplace = {levelplace[0], last};
+    }
     free(f.f_name);
     f.f_name = nullptr;
 }
@@ -223,6 +292,27 @@ void closeall() {
     init_token_queue();
 }
 
+// The rule file f as the reader takes it: a UTF-8 file of the editor's set is read
+// from its decoded text in memory; any other stays as it is.
+static FILE *decoded(FILE *f) {
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || st.st_size <= 0) return f;
+    size_t len = size_t(st.st_size);
+    unsigned char *text = (unsigned char *)malloc(len);
+    if (!text) return f;
+    len = fread(text, 1, len, f);
+    size_t n = text_fromutf8(text, len);
+    if (n == len) {
+        free(text);
+        rewind(f);
+        return f;
+    }
+    FILE *m = text_stream(text, n);
+    if (!m) return f; // without memory the file is read as it is
+    fclose(f);
+    return m;
+}
+
 // Open a rule file for reading: regular files only, so that a device or a pipe named
 // in a rule file cannot feed the reader for ever.
 static FILE *openrule(const char *name) {
@@ -232,7 +322,7 @@ static FILE *openrule(const char *name) {
         fclose(f);
         f = nullptr;
     }
-    return f;
+    return f ? decoded(f) : nullptr;
 }
 
 static macrodef *findmacro(const char *name) {
@@ -329,6 +419,7 @@ static int include(int endc) {
     }
     fsptr++;
     filestack[fsptr] = {f, v_strdup(name), 1};
+    levelplace[fsptr] = addplace(name);
     return took;
 }
 
@@ -368,10 +459,14 @@ static int tokenize(int endc) {
 
 static void outside(int c) {
     if (c != EOFCH && isidentch(c)) {
-        if (iptr >= IDENTLEN - 1) {
+        if (iptr >= IDENTLEN - 1 && identsplit) { // this piece is full: c starts the next
+            tokenize(c);
+            ungot = c;
+        } else if (iptr >= IDENTLEN - 1) {
             identbuf[IDENTLEN - 1] = 0;
             v_err("identifier truncated: ", identbuf, "");
         } else {
+            if (iptr == 0) identplace = curplace();
             identbuf[iptr++] = char(c);
         }
         return;
@@ -383,9 +478,9 @@ static void outside(int c) {
         tokenize(c);
         break;
     case '\n':
-        countline();
         tokenize(c);
         if (lfret) v_enqueue(T_NEWLINE);
+        countline();
         break;
     case '"':
         if (tokenize(c)) break;
@@ -432,12 +527,12 @@ static void inquotes(int c) {
         warn(c, 1);
         break;
     case '\n':
-        countline();
         if (lfret) {
             warn(c, 1);
             v_enqueue(T_NEWLINE);
             istate = 0;
         }
+        countline();
         break;
     case EOFCH:
         warn(c, 1);
@@ -460,8 +555,8 @@ static void incomment(int c) {
         warn(c, 2);
         break;
     case '\n':
-        countline();
         if (lfret) warn(c, 2);
+        countline();
         break;
     case EOFCH:
         warn(c, 2);
@@ -483,7 +578,7 @@ static bool strayc(int c, int st) {
 
 // One refill step: read one character and queue what it yields (at most two tokens).
 // Stray bytes are reported and dropped: they never reach a reader.
-static void replenish() {
+static void refill() {
     init_token_queue();
     if (fsptr < 0) {
         freemacros();
@@ -504,6 +599,13 @@ static void replenish() {
         outside(c);
 }
 
+// The refill step, its messages naming the character being read.
+static void replenish() {
+    inrefill = 1;
+    refill();
+    inrefill = 0;
+}
+
 int openfile(const char *fn, int lfr) {
     closeall();
     istate = 0;
@@ -511,6 +613,15 @@ int openfile(const char *fn, int lfr) {
     iptr = 0;
     identbuf[0] = 0;
     lfret = lfr;
+    nplaces = 0;
+    haspin = 0;
+    lastread = 0;
+    read_what[0] = 0;
+    read_lines = 0;
+    v_errors = v_warnings = 0;
+    if (rule_reads < INT_MAX) rule_reads++;
+    levelplace[0] = addplace(fn ? fn : "");
+    eofplace = {levelplace[0], 0};
     FILE *f = fn ? openrule(fn) : nullptr;
     if (f == nullptr) {
         v_err("unable to open file: ", fn ? fn : "", "");

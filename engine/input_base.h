@@ -35,6 +35,9 @@ constexpr int INCNAMELEN = 80;      // %INCLUDE file name buffer
 constexpr int FPOSLEN = 40;         // file_position
 constexpr int OUTBUFLEN = 60;       // tok2str text
 constexpr int EOFCH = 256;          // what the character source gives at the end of a file
+constexpr int MAXPLACES = 16;       // files one read can name in its messages
+constexpr int PLACENAMELEN = 256;   // a file name as given, for messages
+constexpr int SUMMARYLEN = 48;      // read_what
 
 struct tokenelement {
     const char *tokenword;
@@ -48,6 +51,11 @@ struct fileinf {
     FILE *fptr;
     char *f_name;
     int f_line;
+};
+// A place in the files of the current read: the file (an index into the read's file
+// names) and the line.
+struct place {
+    int file, line;
 };
 struct macrodef {
     char *name;
@@ -69,7 +77,11 @@ extern const char *file_operation;
 extern char file_position[FPOSLEN];
 extern int fp_ptr;
 extern int v_stat;
+extern int identsplit; // 1: a long identifier comes in pieces of 39 characters, not cut
 extern char outbuf[OUTBUFLEN];
+extern int rule_reads;             // rule files opened since start-up
+extern char read_what[SUMMARYLEN]; // what the last read found ("526 words"), set by readers
+extern int read_lines;             // lines of the last read's main file
 
 int isidentch(int c);                  // 1 for the identifier characters, '%' included
 int openfile(const char *fn, int lfr); // start reading fn; 0 (and token 4) when it fails
@@ -83,3 +95,13 @@ void warn(int c, int st);              // "%s warning: %s %s"
 void closefile();                      // close the current file with its message
 void closeall();                       // close every open file, drop macros (abandoned read)
 void list_tokens(const char *fn);      // every token of file fn into the engine log
+
+// Places for messages. While a rule file is read, every message names where it arose:
+// a pinned place, else (inside the tokenizer) the character being read, else the head
+// token.
+int read_place(const char **file, int *line); // 1 and the place while a rule file is read
+place head_place();                           // where the head token began
+void pin_place(place p);                      // messages name p until unpin_place
+void unpin_place();
+const char *place_file(place p); // the file's name as given
+const char *main_file();         // the main file of the current or last read

@@ -16,6 +16,7 @@ int dict_size = 0;
 recnode *restoredlexarray[MAXRESTORED];
 int lastrestored = 0;
 long lex_entries = 0, lex_errors = 0;
+long lexicon_epoch = 0;
 
 constexpr int NFIELDS = 6; // bars every stored record has at least
 
@@ -155,6 +156,7 @@ static void fieldtoken(int t) {
 // Read the tokens of one line into the entry; the newline is consumed.
 static void readline() {
     memset(&e, 0, sizeof e);
+    pin_place(head_place()); // the entry's messages name its line
     e.field = 1;
     fp_ptr = 0;
     file_position[0] = 0;
@@ -261,6 +263,7 @@ void clearlexicon() {
     free(dictionary);
     dictionary = nullptr;
     dict_size = 0;
+    lexicon_epoch++;
     for (t_dict_lookup &l : dict_table) // chosen records are gone with their lexicon
         l.dictionary = nullptr;
 }
@@ -297,7 +300,10 @@ void readdict(const char *file) {
             progress(note);
         }
     v_printf(LOGCORE, "Total Words: %ld. Number of Errors: %ld", lex_entries, lex_errors);
+    snprintf(read_what, SUMMARYLEN, "%ld word%s", lex_entries, lex_entries == 1 ? "" : "s");
+    if (lex_errors > MAXLEXERRS) v_errors += int(std::min(lex_errors - MAXLEXERRS, 1000000L));
     file_position[0] = 0;
     fp_ptr = 0;
+    unpin_place();
     file_operation = "";
 }

@@ -21,6 +21,7 @@ extern int dict_size;        // categories the lists were made for
 extern recnode *restoredlexarray[MAXRESTORED];
 extern int lastrestored;
 extern long lex_entries, lex_errors; // counts of the current read
+extern long lexicon_epoch;           // changes whenever the lexicon's records are freed
 
 void readdict(const char *file);  // LEXICON's and VADDLEX's reader
 int readentry(int linktolexicon); // one line; 1 for an accepted entry

@@ -8,7 +8,7 @@
 #include "misc.h"
 #include "morphology.h"
 #include "editor_seam.h"
-#include "pending.h"
+#include "ilt.h"
 #include "syn_read.h"
 #include "terminals.h"
 #include "trees.h"
@@ -319,11 +319,17 @@ void getwords(int start) {
     for (int i = start < 0 ? 0 : start; i < d_table_count && i < MAXLOOKUPS; i++) {
         t_dict_lookup *l = &dict_table[i];
         if (!l->pointed_at || l->cls == nullptr || l->cls[0] == 0) continue;
+        ilt_forget(l);
         getdictent(l);
         if (l->error == 1) v_err("Terminal not found:", l->cls, "");
         if (l->error == 3) v_err("No lexical entry found for", l->cls, "");
-        if (l->error == 0 && (uchar)l->dictionary[0] == 12)
+        if (l->error == 0 && (uchar)l->dictionary[0] == ILTMARK) {
             l->lspseq = ilt_create_lsps(l->dictionary);
+            if (l->lspseq == nullptr) { // a malformed entry gives no word
+                l->dictionary = nullptr;
+                l->error = 3;
+            }
+        }
     }
     scan_ilts();
 }
@@ -389,7 +395,7 @@ void release_lookup(t_dict_lookup *l) {
     free(l->preferredchoice);
     free(l->fields);
     purge_attr_list(&l->attributes);
-    purge_tree(l->lspseq);
+    ilt_forget(l);
     *l = {};
     l->vf = -1;
 }

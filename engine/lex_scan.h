@@ -21,6 +21,7 @@ struct t_dict_lookup {
     int pointed_at;        // 1 once a node was filled into it
     int vf;                // frequency change for the chosen entry, -1 none
     treenode *lspseq;      // lexical sequence of an in-lexicon transformation entry
+    char *iltrecord;       // owned result of that transformation; dictionary then points at it
 };
 
 struct lexatt_pos {

@@ -88,10 +88,31 @@ void reseed(long sd) {
 
 void printseed(int cr) { v_printf(cr, "Current random seed: %lu", (unsigned long)seed); }
 
-// The engine error line, carrying the current read operation and position.
+int v_errors = 0, v_warnings = 0;
+
+void v_place(const char *text, int error) {
+    const char *file;
+    int line;
+    if (!read_place(&file, &line)) return;
+    if (error)
+        v_errors++;
+    else
+        v_warnings++;
+    if (line > 0)
+        v_printf(LOGCORE, "  at %s line %d", file, line);
+    else
+        v_printf(LOGCORE, "  at %s", file);
+    rule_message(file, line, text, error);
+}
+
+// The engine error line, carrying the current read operation and position, and where
+// the read has got to.
 void v_err(const char *msga, const char *msgb, const char *msgc) {
-    v_printf(LOGCORE, "ERROR %s %s %s %s %s", file_operation, file_position, msga ? msga : "",
-             msgb ? msgb : "", msgc ? msgc : "");
+    char text[VLINEMAX + 1];
+    snprintf(text, sizeof text, "ERROR %s %s %s %s %s", file_operation, file_position,
+             msga ? msga : "", msgb ? msgb : "", msgc ? msgc : "");
+    v_printf(LOGCORE, "%s", text);
+    v_place(text, 1);
 }
 
 char *v_strdup(const char *s) {

@@ -21,7 +21,11 @@ int getrandom(int range); // 0..range-1 (0 when range < 1); one generator step
 void reseed(long sd);     // set the seed (0: from the clock), make it odd, log it
 void printseed(int cr);   // "Current random seed" into corefile cr
 void v_err(const char *msga, const char *msgb, const char *msgc); // one ERROR line
-char *v_strdup(const char *s); // a new copy of s, or null when s is null
-int satatoi(const char *s);    // leading decimal digits of s, saturating at INT_MAX
+// After a message written while a rule file is read: the line "  at <file> line <n>",
+// and the message for the editor's error output. error is 1 for an ERROR line.
+void v_place(const char *text, int error);
+extern int v_errors, v_warnings; // ERROR and warning lines of the current read
+char *v_strdup(const char *s);   // a new copy of s, or null when s is null
+int satatoi(const char *s);      // leading decimal digits of s, saturating at INT_MAX
 // Copy src into dst of size n (n > 0), cut to fit and always terminated.
 void bcopy_str(char *dst, const char *src, int n);

@@ -8,6 +8,7 @@
 #include "attr_list.h"
 #include "input_base.h"
 #include "lex_scan.h"
+#include "lt_mem.h"
 #include "misc.h"
 #include "syn_globals.h"
 #include "syn_read.h"
@@ -239,6 +240,10 @@ void new_readmorph(const char *filename) {
             if (!readrule()) break;
     }
     closeall();
+    int rules = 0;
+    for (const MSUBRULE *r : ruleheader)
+        rules += r != nullptr;
+    snprintf(read_what, SUMMARYLEN, "%d rule%s", rules, rules == 1 ? "" : "s");
     file_operation = "";
     file_position[0] = 0;
 }
@@ -314,6 +319,10 @@ void new_readtables(const char *filename) {
         }
     }
     closeall();
+    int tables = 0;
+    for (const TABLE *t = tablelist; t; t = t->next)
+        tables++;
+    snprintf(read_what, SUMMARYLEN, "%d table%s", tables, tables == 1 ? "" : "s");
     file_operation = "";
     file_position[0] = 0;
 }
@@ -740,5 +749,3 @@ void morph_passes_run(treenode *node, int r) {
     for (int n = 1; n < MPCOLS && morph_passes[r][n] != 0; n++)
         morph_tree(node, morph_passes[r][n]);
 }
-
-__attribute__((weak)) treenode *lt_getlspptr(int) { return nullptr; }

@@ -63,7 +63,3 @@ void morph_passes_run(treenode *node, int r);
 treenode *traverseleaves(treenode *old, int count);
 void print_mrules(); // VDISPLAY 6
 void print_tables(); // VDISPLAY 5
-
-// Pattern lspnum (from 1) of the selected lexical transformation rule, or null. Owned
-// by the lexical transformations; a weak stand-in answers null until they exist.
-treenode *lt_getlspptr(int lspnum);

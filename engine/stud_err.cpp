@@ -36,16 +36,16 @@ void perrorscore_line() {
 
 // ---- the root set
 
-static void default_rootset() {
+void err_set_rootset_default() {
     for (int i = 0; i < ERRROOTS; i++)
         rootset[i] = i >= 2;
     rootsetinit = 1;
 }
 
 void err_set_rootset(const char *rootstring) {
-    if (!rootsetinit) default_rootset();
+    if (!rootsetinit) err_set_rootset_default();
     if (rootstring == nullptr || *rootstring == 0) {
-        default_rootset();
+        err_set_rootset_default();
         v_printf(LOGCORE, "ROOTSET restored to default set: 2 3 4 ... %d", ERRROOTS - 1);
         return;
     }
@@ -78,15 +78,41 @@ treenode *err_root_tree(int j) {
 
 // ---- words
 
+// The next byte of a word as the sentence shows it, from *p on: '^' dropped, the grave
+// accent dropped and the letter after it made a capital; 0 at the end.
+static int shown_byte(const char **p) {
+    int capital = 0;
+    for (; **p; ++*p) {
+        unsigned char c = (unsigned char)**p;
+        if (c == '^') continue;
+        if (c == '`') {
+            capital = 1;
+            continue;
+        }
+        ++*p;
+        return capital && lowerletter(c) ? c - 32 : c;
+    }
+    return 0;
+}
+
 char *strip_marks(const char *word) {
     size_t n = word ? strlen(word) : 0;
     char *s = (char *)malloc(n + 1);
     if (s == nullptr) return nullptr;
     size_t k = 0;
-    for (size_t i = 0; i < n; i++)
-        if (word[i] != '^') s[k++] = word[i];
+    for (const char *p = word ? word : empty; int c = shown_byte(&p);)
+        s[k++] = char(c);
     s[k] = 0;
     return s;
+}
+
+int same_as_shown(const char *marked, const char *plain) {
+    if (marked == nullptr || plain == nullptr || *plain == 0) return 0;
+    for (const char *p = marked;; plain++) {
+        int c = shown_byte(&p);
+        if (c != (unsigned char)*plain) return 0;
+        if (c == 0) return 1;
+    }
 }
 
 // The response's words split at spaces, in order.
@@ -130,7 +156,8 @@ static void free_words(err_lex *w) {
 int strdiff(const char *x, const char *y) {
     if (x == nullptr || y == nullptr || *x == 0 || *y == 0) return NOMATCH;
     int lx = int(strlen(x)), ly = int(strlen(y));
-    int *row = (int *)malloc(sizeof(int) * (ly + 1) * 2);
+    int small[2 * 64];
+    int *row = ly < 64 ? small : (int *)malloc(sizeof(int) * (ly + 1) * 2);
     if (row == nullptr) return NOMATCH;
     int *prev = row, *cur = row + ly + 1;
     for (int j = 0; j <= ly; j++)
@@ -147,7 +174,7 @@ int strdiff(const char *x, const char *y) {
         cur = t;
     }
     int d = prev[ly];
-    free(row);
+    if (row != small) free(row);
     if (lx == 1 && ly == 1 && d == 0) return d;
     if (lx == 3 && d <= 1) return d;
     if (d < lx / 2 && d < ly / 2) return d;
@@ -157,14 +184,10 @@ int strdiff(const char *x, const char *y) {
 // ---- comparison records
 
 void clear_lexdiff(lexdiff *d) {
-    for (char *&t : d->error) {
-        free(t);
-        t = nullptr;
-    }
-    for (char *&t : d->breakup) {
-        free(t);
-        t = nullptr;
-    }
+    for (char *&t : d->error)
+        if (t) free(t), t = nullptr;
+    for (char *&t : d->breakup)
+        if (t) free(t), t = nullptr;
     d->matchclass = C_OPEN;
 }
 
@@ -177,6 +200,17 @@ int set_breakup(lexdiff *d, const char *text) {
     return 0;
 }
 
+// The word tests' notes, each shown once per root: a note per pairing would flood the
+// help line (and a batch run's standard error) thousands of times per analysis.
+enum : int { PH_MORPH = 1, PH_LEX = 2, PH_PHON = 4 };
+static int phases_shown = 0;
+
+static void phase(int which, const char *note) {
+    if (phases_shown & which) return;
+    phases_shown |= which;
+    progress(note);
+}
+
 void err_word_diff(const char *response, treenode *expected, lexdiff *report) {
     clear_lexdiff(report);
     char *saved = expected->morphed_word;
@@ -187,16 +221,18 @@ void err_word_diff(const char *response, treenode *expected, lexdiff *report) {
     if (d == 0) {
         report->matchclass = C_EXACT;
     } else {
-        progress("Performing morphological analysis");
+        phase(PH_MORPH, "Performing morphological analysis");
         if (compare_var(response, expected, report->breakup)) {
             report->matchclass = C_MORPH;
         } else {
-            progress("Performing lexicon analysis");
+            phase(PH_LEX, "Performing lexicon analysis");
             report->matchclass = d == NOMATCH ? C_NONE : C_APPROX;
             err_match_syn(response, expected, report);
         }
-        if (report->matchclass <= C_PHONO) {
-            progress("Performing phonological analysis");
+        // A form of the word keeps its class and its differences; only a spelling
+        // error or no resemblance may turn out to be another spelling of the sounds.
+        if (report->matchclass == C_APPROX || report->matchclass == C_NONE) {
+            phase(PH_PHON, "Performing phonological analysis");
             err_match_phono(response, expected, report);
         }
     }
@@ -225,6 +261,7 @@ static int64_t class_weight(int cls) {
 
 scorelist err_lexlist_diff(err_lex *wordlist, treenode *expectlist) {
     progress("Parsing response");
+    phases_shown = 0;
     scorelist result = {nullptr, 0};
     int x = 0, y = 0;
     for (treenode *l = first_leaf(expectlist); l; l = l->right)
@@ -236,6 +273,8 @@ scorelist err_lexlist_diff(err_lex *wordlist, treenode *expectlist) {
     int64_t score = 0;
     int i = 1;
     for (treenode *l = first_leaf(expectlist); l; l = l->right, i++) {
+        phono_row(l);
+        syn_row(l);
         int j = 1;
         for (err_lex *w = wordlist; w; w = w->next, j++) {
             lexdiff *cell = &matrix[size_t(i - 1) * y + (j - 1)];
@@ -243,6 +282,8 @@ scorelist err_lexlist_diff(err_lex *wordlist, treenode *expectlist) {
             if (i == j) score += class_weight(cell->matchclass);
         }
     }
+    phono_row(nullptr);
+    syn_row(nullptr);
     score += int64_t(x > y ? x - y : y - x) * vnomatchscore;
     err_Progress("Analyzing errors, printing to ERRORSCORE");
     result.output_text = err_get_report(matrix, x, y, wordlist, expectlist);
@@ -299,7 +340,7 @@ static void one_root(int j, err_lex *words, const char *resp, scorelist *best, i
 }
 
 void err_analysis(const char *resp) {
-    if (!rootsetinit) default_rootset();
+    if (!rootsetinit) err_set_rootset_default();
     if (!usable_root()) {
         err_Progress("No roots found in ROOTSET to perform error testing");
         return;
@@ -334,7 +375,7 @@ void err_analysis(const char *resp) {
 }
 
 void err_analysis_single(const char *resp, int rootnumber) {
-    if (!rootsetinit) default_rootset();
+    if (!rootsetinit) err_set_rootset_default();
     int saved[ERRROOTS];
     memcpy(saved, rootset, sizeof saved);
     for (int &r : rootset)

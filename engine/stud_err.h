@@ -53,6 +53,7 @@ struct scorelist {
 void err_analysis(const char *response);                        // over the root set
 void err_analysis_single(const char *response, int rootnumber); // one root only
 void err_set_rootset(const char *rootstring);                   // VROOTSET
+void err_set_rootset_default();                                 // roots 2 to 20, no line
 int strdiff(const char *x, const char *y); // spelling distance, NOMATCH for none
 void err_word_diff(const char *response, treenode *expected, lexdiff *report);
 scorelist err_lexlist_diff(err_lex *wordlist, treenode *expectlist);
@@ -61,6 +62,10 @@ void err_Progress(const char *message);        // a log line shown as progress t
 void clear_lexdiff(lexdiff *d);                // free the record's texts, class C_OPEN
 int set_breakup(lexdiff *d, const char *text); // the next free difference slot; 0 when full
 treenode *err_root_tree(int j);                // root j's generated tree, or null
-char *strip_marks(const char *word);           // a copy without '^', never null
+// The word as the sentence shows it: '^' removed, a grave accent turned into a capital
+// of the next letter. strip_marks makes a copy (null only when memory is out);
+// same_as_shown compares with a response word without copying (0 for an empty one).
+char *strip_marks(const char *word);
+int same_as_shown(const char *marked, const char *plain);
 // Score = sum of weights; 64-bit, clamped into int.
 int clamp_score(int64_t s);

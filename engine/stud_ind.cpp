@@ -68,6 +68,10 @@ void tag_readtables(const char *filename) {
     }
     free(name);
     closeall();
+    int tags = 0;
+    for (const tag_table *t = taglist; t; t = t->next)
+        tags++;
+    snprintf(read_what, SUMMARYLEN, "%d tag%s", tags, tags == 1 ? "" : "s");
     file_operation = "";
 }
 
@@ -200,15 +204,72 @@ int err_gen_syn(treenode *node, const char *tag, int fieldnum, treenode **out) {
     return count;
 }
 
-void err_match_syn(const char *studentresponse, treenode *expected, lexdiff *report) {
+// ---- the lexical test
+
+// The shown forms of one tag's candidates for the leaf, each ended by a NUL and the
+// list by an empty one; null when memory is out.
+static char *candidate_words(treenode *leaf, const tag_table *t) {
     treenode *cands[MAXTAGCANDS];
-    for (const tag_table *t = taglist; t; t = t->next) {
-        int mark = d_table_count;
-        int n = err_gen_syn(expected, t->tag, t->field, cands);
-        int found = 0;
-        for (int k = 0; k < n && !found; k++)
-            found = strdiff(cands[k]->morphed_word, studentresponse) == 0;
-        release_candidates(cands, n, mark);
+    int mark = d_table_count;
+    int n = err_gen_syn(leaf, t->tag, t->field, cands);
+    size_t size = 1;
+    for (int k = 0; k < n; k++)
+        size += strlen(cands[k]->morphed_word ? cands[k]->morphed_word : "") + 1;
+    char *list = (char *)malloc(size), *end = list;
+    for (int k = 0; k < n && list; k++) {
+        char *w = strip_marks(cands[k]->morphed_word);
+        size_t len = w ? strlen(w) : 0;
+        if (len > 0) { // an empty form is no candidate
+            memcpy(end, w, len + 1);
+            end += len + 1;
+        }
+        free(w);
+    }
+    if (list) *end = 0;
+    release_candidates(cands, n, mark);
+    return list;
+}
+
+// The leaf a row of comparisons is about, and its candidates by tag (file order) as
+// they are made: a row asks for the same lists once per response word.
+static const treenode *row_leaf = nullptr;
+static char **row_lists = nullptr;
+static int row_count = 0;
+
+void syn_row(const treenode *leaf) {
+    for (int k = 0; k < row_count; k++)
+        free(row_lists[k]);
+    free(row_lists);
+    row_lists = nullptr;
+    row_count = 0;
+    row_leaf = leaf;
+    if (leaf == nullptr) return;
+    for (const tag_table *t = taglist; t; t = t->next)
+        row_count++;
+    row_lists = (char **)calloc(size_t(row_count) + 1, sizeof(char *));
+    if (row_lists == nullptr) row_count = 0;
+}
+
+// Is the word among the list's?
+static int in_list(const char *list, const char *word) {
+    for (const char *w = list; w && *w; w += strlen(w) + 1)
+        if (strcmp(w, word) == 0) return 1;
+    return 0;
+}
+
+void err_match_syn(const char *studentresponse, treenode *expected, lexdiff *report) {
+    if (studentresponse == nullptr || *studentresponse == 0) return;
+    int k = 0;
+    for (const tag_table *t = taglist; t; t = t->next, k++) {
+        int found;
+        if (expected == row_leaf && k < row_count) {
+            if (row_lists[k] == nullptr) row_lists[k] = candidate_words(expected, t);
+            found = in_list(row_lists[k], studentresponse);
+        } else {
+            char *list = candidate_words(expected, t);
+            found = in_list(list, studentresponse);
+            free(list);
+        }
         if (found) {
             report->matchclass = t->tag_int;
             return;

@@ -29,3 +29,6 @@ void err_match_syn(const char *studentresponse, treenode *expected, lexdiff *rep
 // each with a lookup record of its own that release_candidates gives back).
 int err_gen_syn(treenode *node, const char *tag, int fieldnum, treenode **out);
 void release_candidates(treenode **cands, int count, int mark);
+// The comparisons that follow are of this leaf with one response word after another:
+// its candidates are made once per tag. Null ends the row.
+void syn_row(const treenode *leaf);

@@ -13,6 +13,8 @@
 #include "morphology.h"
 #include "terminals.h"
 #include "trees.h"
+#include "stud_err.h"
+#include "syn_builtIn.h"
 
 int mrdata[MRROWS][2 * MRPAIRS + 2];
 int mrmod[MRROWS][MRSLOTS + 1][MRVALUES + 1];
@@ -80,6 +82,10 @@ void merror_readtables(const char *filename) {
         }
     }
     closeall();
+    int cats = 0;
+    for (const int *row : mrdata)
+        cats += row[0] != 0;
+    snprintf(read_what, SUMMARYLEN, "%d word categor%s", cats, cats == 1 ? "y" : "ies");
     file_operation = "";
     file_position[0] = 0;
 }
@@ -293,8 +299,7 @@ int compare_var(const char *stud_res, treenode *leaf, char **diffsout) {
     difference *kept = nullptr;
     int matched = 0;
     for (morphvar *v = leaf->mvar; v; v = v->next) {
-        if (v->variant == nullptr || stud_res == nullptr || strcmp(v->variant, stud_res) != 0)
-            continue;
+        if (!same_as_shown(v->variant, stud_res)) continue;
         matched = 1;
         if (difference *d = make_difference(v, leaf)) merge_difference(&kept, d);
     }
@@ -319,15 +324,10 @@ int compare_var(const char *stud_res, treenode *leaf, char **diffsout) {
 
 // ---- the listing
 
-void generate_enumerations() {
-    if (root == nullptr) {
-        diserr("Error: ROOT tree does not exist");
-        return;
-    }
-    progress("Beginning enumerations");
-    int mark = mrmodify();
-    all_variants(root);
-    for (treenode *l = first_leaf(root); l; l = l->right) {
+// The variants of every leaf of one tree that has a word form.
+static void list_tree(treenode *tree) {
+    all_variants(tree);
+    for (treenode *l = first_leaf(tree); l; l = l->right) {
         if (l->morphed_word == nullptr || *l->morphed_word == 0) continue;
         v_printf(LOGCORE, "%s", "");
         v_printf(LOGCORE, "ORIGINAL WORD: %s", l->morphed_word);
@@ -340,7 +340,25 @@ void generate_enumerations() {
         }
         v_printf(LOGCORE, "%s", "");
     }
-    release_variants(root);
+    release_variants(tree);
+}
+
+// The ROOT tree of a single-root run; after a run with extra roots, whose ROOT tree
+// only lent its copies and has no words, the trees of the root set in root order.
+void generate_enumerations() {
+    if (root == nullptr) {
+        diserr("Error: ROOT tree does not exist");
+        return;
+    }
+    progress("Beginning enumerations");
+    int mark = mrmodify();
+    if (genSentences[0]) {
+        list_tree(root);
+    } else {
+        if (!rootsetinit) err_set_rootset_default();
+        for (int j = 1; j < ERRROOTS; j++)
+            if (rootset[j] && rootPtrs[j]) list_tree(rootPtrs[j]);
+    }
     mrrelease(mark);
     dutransmit("$mh");
 }

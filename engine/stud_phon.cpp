@@ -150,6 +150,10 @@ void phon_readtables(const char *filename) {
         }
     }
     closeall();
+    int tables = 0;
+    for (const TABLE *t = phontablelist; t; t = t->next)
+        tables++;
+    snprintf(read_what, SUMMARYLEN, "%d sound table%s", tables, tables == 1 ? "" : "s");
     file_operation = "";
     file_position[0] = 0;
 }
@@ -194,7 +198,8 @@ int match_word(const char *word, int nsym, char (*record)[SPELLLEN]) {
     static phono_match m;
     size_t len = strlen(word);
     if (len > MAXWORD) return 0;
-    memset(m.failed, 0, sizeof m.failed);
+    for (int i = 0; i <= nsym && i <= MAXSYMBOLS; i++)
+        memset(m.failed[i], 0, len + 1);
     m.nsym = nsym;
     m.word = word;
     m.wlen = int(len);
@@ -219,12 +224,30 @@ const TABLE *symbol_table(char c) {
     return nullptr;
 }
 
+// The leaf a row of comparisons is about, and its transcription once made.
+const treenode *row_leaf = nullptr;
+int row_known = 0;
+char row_ipa[MAXSYMBOLS + 2];
+
 } // namespace
+
+void phono_row(const treenode *leaf) {
+    row_leaf = leaf;
+    row_known = 0;
+}
 
 void err_match_phono(const char *response, treenode *expected, lexdiff *report) {
     if (phontablelist == nullptr || response == nullptr) return;
     char ipa[MAXSYMBOLS + 2];
-    transcribe(expected, ipa, sizeof ipa);
+    if (expected == row_leaf && row_known) {
+        memcpy(ipa, row_ipa, sizeof ipa);
+    } else {
+        transcribe(expected, ipa, sizeof ipa);
+        if (expected == row_leaf) {
+            memcpy(row_ipa, ipa, sizeof ipa);
+            row_known = 1;
+        }
+    }
     int nsym = int(strlen(ipa));
     if (nsym == 0 || nsym > MAXSYMBOLS) return;
     for (int i = 0; i < nsym; i++) {
@@ -246,7 +269,7 @@ void err_match_phono(const char *response, treenode *expected, lexdiff *report) 
     for (int i = 0; i < nsym; i++)
         if (strcmp(source_breakdown[i], candidate_breakdown[i]) != 0) {
             char buf[2 * SPELLLEN + 2];
-            snprintf(buf, sizeof buf, "%s/%s", source_breakdown[i], candidate_breakdown[i]);
+            snprintf(buf, sizeof buf, "%.99s/%.99s", source_breakdown[i], candidate_breakdown[i]);
             set_breakup(report, buf);
         }
 }

@@ -19,3 +19,6 @@ void phon_readtables(const char *filename); // IPA's reader
 void clear_phon_tables();
 // Class 4 when the response spells the expected word's sounds otherwise.
 void err_match_phono(const char *response, treenode *expected, lexdiff *report);
+// The comparisons that follow are of this leaf with one response word after another:
+// its transcription is made once. Null ends the row.
+void phono_row(const treenode *leaf);

@@ -217,7 +217,7 @@ void global_preselect() {
 
 // The non-empty word forms of the leaves joined by single spaces into sentbuf; a
 // sentence that would not fit ends at the last whole word that does, with one error.
-static void assemble(treenode *tree, const char *label) {
+void assemble(treenode *tree, const char *label) {
     int n = 0;
     sentbuf[0] = 0;
     for (treenode *leaf = first_leaf(tree); leaf; leaf = leaf->right) {
@@ -246,7 +246,7 @@ void finish(treenode *tree, int rootnumber, const char *label) {
 }
 
 // A lowercase letter of the 8-bit set: a-z and the Latin-1 letters from 224 (not ÷).
-static int lowerletter(uchar c) {
+int lowerletter(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 224 && c <= 254 && c != 247);
 }
 

@@ -33,7 +33,9 @@ void construct_preselect(const char *text, int global_status); // a PRESELECT ru
 void fill_word(treenode *leaf);                // fill a leaf's lookup record from the leaf
 void fill_all_words(treenode *tree, int from); // every leaf whose record is from or later
 void finish(treenode *tree, int rootnumber, const char *label); // words to sentence
+void assemble(treenode *tree, const char *label); // the leaves' word forms into sentbuf
 void postmorph();                           // spacing and capitals of sentbuf into sentbuf2
+int lowerletter(unsigned char c);           // a-z and the Latin-1 lowercase letters
 void sentence_to_core(int n, int corefile); // genSentences[n] as a line of the corefile
 int nembo_comp();                           // the first root 1..20 whose sentence matches response
 void print_preselect_list();                // VDISPLAY 8

@@ -7,6 +7,7 @@
 #include "input_base.h"
 #include "misc.h"
 #include "syn_misc.h"
+#include "terminals.h"
 
 syn_rule *syntax_stack = nullptr;
 transformation *trans_stack = nullptr;
@@ -36,6 +37,21 @@ static int activity, errorflag, halt;
 static char varnames[MAXVARS + 1][VARNAMELEN];
 static int curvar;
 static int posstack[MAXNEST], cvstack[MAXNEST], altcount[MAXNEST];
+static int inlist; // 1 while an attribute list's items are read
+
+// The symbols right-hand sides name, each with its first use; checked against the
+// rules and the word categories when the file ends.
+constexpr int MAXSYMS = 2000;
+static struct {
+    char name[IDENTLEN], rule[IDENTLEN];
+    place at;
+} syms[MAXSYMS];
+static int nsyms, rulesyms; // rulesyms: the first symbol the current rule added
+static int stored;          // rules and transformations this read kept
+
+// A rule name met where a right-hand side went on: the "%" before it is missing.
+static char nextname[IDENTLEN];
+static int nextrule;
 
 // A message that drops the rule: the reader resumes at the next "%".
 static void drop(const char *a, const char *b = "", const char *c = "") {
@@ -99,6 +115,8 @@ static void read_compattr(int vars, int presel = 0) {
         int t = v_peep();
         if (t == T_IDENT) {
             if (!want && presel) break;
+            // in a list, a name that is no attribute starts the next node: "]" is missing
+            if (!want && inlist && !findvar(identbuf) && !lookup_attr(identbuf)) break;
             if (!want) return drop("Unexpected identifier: ", identbuf, " in attribute");
             compname(vars);
             want = 0;
@@ -164,10 +182,11 @@ static void listitem() {
     }
 }
 
-// "[" items separated by "," "]"; a missing "]" is tolerated.
+// "[" items separated by "," "]". A missing "]" is reported and the rule kept.
 static void read_attrlist() {
     put('[');
     v_next();
+    int item = 0; // an item was just read
     while (!halt) {
         int t = v_peep();
         if (t == ']') {
@@ -178,9 +197,16 @@ static void read_attrlist() {
         if (t == ',') {
             put(',');
             v_next();
-        } else if (t == T_IDENT || t == '/' || t == '.' || t == T_PRE || t == '!' || t == '-') {
+            item = 0;
+        } else if (!item &&
+                   (t == T_IDENT || t == '/' || t == '.' || t == T_PRE || t == '!' || t == '-')) {
+            int outer = inlist;
+            inlist = 1;
             listitem();
+            inlist = outer;
+            item = 1;
         } else {
+            v_err("Missing ] after attribute list, before", tok2str(t), "");
             return;
         }
     }
@@ -308,12 +334,29 @@ static void read_attachments() {
     }
 }
 
-// t1:t2:...:name — stored as a space and the name, then 8 and each ti.
+// Note a symbol of a right-hand side at its first use.
+static void addsym(const char *name, place at) {
+    for (int i = 0; i < nsyms; i++)
+        if (strcmp(syms[i].name, name) == 0) return;
+    if (nsyms >= MAXSYMS) return;
+    bcopy_str(syms[nsyms].name, name, IDENTLEN);
+    bcopy_str(syms[nsyms].rule, file_position, IDENTLEN);
+    syms[nsyms++].at = at;
+}
+
+// t1:t2:...:name — stored as a space and the name, then 8 and each ti. In a context-free
+// right-hand side, a name followed by "=" is the next rule's.
 static void read_node() {
     char names[MAXNEST][IDENTLEN];
     int n = 0;
+    place at = head_place();
     bcopy_str(names[n++], identbuf, IDENTLEN);
     v_next();
+    if (activity == A_RHS && v_peep() == '=') {
+        bcopy_str(nextname, names[0], IDENTLEN);
+        nextrule = 1;
+        return;
+    }
     while (v_peep() == ':') {
         v_next();
         if (v_peep() != T_IDENT) return drop("Colon followed by ", tok2str(v_peep()));
@@ -325,6 +368,7 @@ static void read_node() {
     }
     put(' ');
     puttext(names[n - 1]);
+    if (activity == A_RHS || activity == A_PRERHS) addsym(names[n - 1], at);
     for (int i = 0; i < n - 1; i++) {
         put(RC_TRANS);
         puttext(names[i]);
@@ -460,7 +504,7 @@ static void opengroup(int *depth) {
 static void read_rhs() {
     activity = A_RHS;
     int depth = 0;
-    while (!halt) {
+    while (!halt && !nextrule) {
         int t = v_peep();
         if (t == T_PERCENT || t == '<' || t == '>' || t == T_EOF) break;
         if (t == T_IDENT) {
@@ -498,7 +542,7 @@ static void read_rhs() {
 
 static void read_cf() {
     int guarded = 0;
-    while (!halt) {
+    while (!halt && !nextrule) {
         int t = v_peep();
         if (t == T_PERCENT || t == T_EOF) break;
         if (t == '<') {
@@ -536,7 +580,7 @@ static void read_preselect() {
             put(';');
             v_next();
         } else if (t != T_PERCENT && t != T_EOF) {
-            errorflag = halt = 1; // a clause without ';' before it
+            return drop("Expecting ; between clauses, not", tok2str(t));
         }
     }
 }
@@ -620,6 +664,7 @@ static void read_transformation(const char *name) {
     }
     *t = {copy, priority, first, nullptr, trans_stack};
     trans_stack = t;
+    stored++;
 }
 
 // Store a context-free or preselection rule; 0 when the read must end.
@@ -630,21 +675,43 @@ static int store(const char *name) {
         return 0;
     }
     if (strcmp(name, "ROOT") == 0) v_stat = 2;
+    stored++;
     return 1;
+}
+
+// After a rule dropped for an error: pass over the rest of it up to its "%", saying
+// what was passed over.
+static void skiprule() {
+    int skipped = 0;
+    while (v_peep() != T_PERCENT && v_peep() != T_EOF) {
+        v_next();
+        skipped = 1;
+    }
+    if (!errorflag || !skipped) return;
+    if (v_peep() == T_EOF)
+        v_printf(LOGCORE, "  skipped to the end of the file");
+    else
+        v_printf(LOGCORE, "  skipped to the next rule after line %d", head_place().line);
 }
 
 // One rule: name "=" body "%". Returns 0 when the read must end.
 static int readrule() {
-    int t = v_peep();
-    if (t != T_IDENT) {
-        v_err("Encountered ", tok2str(t), " instead of rule name.");
-        v_next();
-        return 1;
-    }
     char name[IDENTLEN];
-    bcopy_str(name, identbuf, IDENTLEN);
+    if (nextrule) { // the name was read as part of the rule before
+        bcopy_str(name, nextname, IDENTLEN);
+        nextrule = 0;
+    } else {
+        int t = v_peep();
+        if (t != T_IDENT) {
+            v_err("Encountered ", tok2str(t), " instead of rule name.");
+            v_next();
+            return 1;
+        }
+        bcopy_str(name, identbuf, IDENTLEN);
+        v_next();
+    }
     bcopy_str(file_position, name, FPOSLEN);
-    v_next();
+    rulesyms = nsyms;
     if (v_peep() == '=')
         v_next();
     else
@@ -664,10 +731,27 @@ static int readrule() {
             read_cf();
         if (!errorflag) ok = store(name);
     }
-    while (v_peep() != T_PERCENT && v_peep() != T_EOF)
-        v_next();
+    if (errorflag) nsyms = rulesyms; // a dropped rule names nothing
+    if (nextrule) {
+        v_err("Missing % before rule", nextname, "");
+        return ok;
+    }
+    skiprule();
     v_next();
     return ok;
+}
+
+// Every symbol that is neither a rule nor a word category, at its first use. Only
+// once the word categories are loaded: before that every word would be one.
+static void checksymbols() {
+    if (terminal_count == 0) return;
+    for (int i = 0; i < nsyms; i++) {
+        if (getrule(syms[i].name) || lookup_terminal(syms[i].name) >= 0) continue;
+        bcopy_str(file_position, syms[i].rule, FPOSLEN);
+        pin_place(syms[i].at);
+        v_err("Undefined symbol", syms[i].name, "(neither a rule nor a word category)");
+        unpin_place();
+    }
 }
 
 void read_syntax(const char *file) {
@@ -678,10 +762,13 @@ void read_syntax(const char *file) {
         file_operation = "";
         return;
     }
+    nsyms = stored = nextrule = 0;
     if (openfile(file, 0)) {
-        while (v_peep() != T_EOF)
+        while (v_peep() != T_EOF || nextrule)
             if (!readrule()) break;
+        checksymbols();
     }
+    snprintf(read_what, SUMMARYLEN, "%d rule%s", stored, stored == 1 ? "" : "s");
     closeall();
     file_position[0] = 0;
     file_operation = "";

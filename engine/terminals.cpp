@@ -63,5 +63,7 @@ void read_terminals(const char *file) {
             v_err("Unexpected symbol", tok2str(t), "");
         v_next();
     }
+    snprintf(read_what, SUMMARYLEN, "%d word categor%s", terminal_count,
+             terminal_count == 1 ? "y" : "ies");
     file_operation = "";
 }

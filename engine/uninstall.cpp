@@ -10,12 +10,14 @@
 #include "editor_seam.h"
 #include "pending.h"
 #include "lex_read.h"
+#include "lt_mem.h"
 #include "syn_misc.h"
 #include "terminals.h"
 #include "syn_builtIn.h"
 #include "stud_mor.h"
 #include "stud_phon.h"
 #include "stud_ind.h"
+#include "semantic.h"
 
 // One row per file kind; row i (1..13) stands for installed bit 1 << (i - 1).
 const vfile_entry vfile_table[NVFILES] = {
@@ -30,7 +32,7 @@ const vfile_entry vfile_table[NVFILES] = {
     {"IP", 0x80, clear_phon_tables, clear_phon_tables, 'p'},
     {"MR", 0x100, clear_mrdata, clear_mrdata, 'e'},
     {"TG", 0x200, clear_tag_tables, clear_tag_tables, 'g'},
-    {"SM", 0x400, nullptr, nullptr, '@'},
+    {"SM", 0x400, clear_sem_trans, nullptr, '@'},
     {"LX", 0x800, purge_lt_rules, initialize_lt_rules, 'x'},
     {"GP", 0x1000, clear_GP, clear_GP, '@'},
     {"ALL", 0x1fff, nullptr, nullptr, ' '},

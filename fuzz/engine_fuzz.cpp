@@ -2,8 +2,12 @@
 // parser, the terminals, lexicon and syntax readers with the word choice, and the
 // morphology: its rules and tables readers, its expressions and guards on a small fixed
 // tree, and indirection fields; generation from a syntax file over a fixed lexicon,
-// and the spacing of raw sentences. The first byte chooses the reader (below 180 one
-// of the first six, 180 to 189 generation, 190 to 199 spacing, from 200 one of the
+// the spacing of raw sentences, the stored-tree reader and the lexical transformations;
+// the error analysis's readers of morphological errors, sound tables and tags, and a
+// learner's response. The first byte chooses the reader (below 169 one of the first six,
+// 169 a lexical transformations file, 170 to 179 one of the error analysis's four, 180
+// to 187 generation, 188 and 189 stored trees, 190 to 198 spacing, 199 a semantic
+// transformation file and the expressions analysed with it, from 200 one of the
 // morphology's four); the rest is the input.
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +34,17 @@
 #include "trees.h"
 #include "nembo.h"
 #include "syn_builtIn.h"
+#include "stud_err.h"
+#include "stud_ind.h"
+#include "stud_mor.h"
+#include "stud_phon.h"
+#include "ilt.h"
+#include "lt_input.h"
+#include "lt_mem.h"
+#include "lt_rule.h"
+#include "uninstall.h"
+#include "semantic.h"
+#include "print_procs.h"
 
 static std::string rulefile() {
     static std::string path = "/tmp/kelfuzz." + std::to_string(getpid());
@@ -276,6 +291,48 @@ static void generation() {
     clearlexicon();
 }
 
+// First byte 169: a lexical transformations file; every rule it loads runs over the
+// generation lexicon, and the input also stands as the patterns of an _ilt_ record.
+static void lextransfile(const uint8_t *data, size_t size) {
+    static std::string lex = rulefile() + ".lex";
+    grammar();
+    if (FILE *f = fopen(lex.c_str(), "wb")) {
+        fputs(GENLEX, f);
+        fclose(f);
+    }
+    clearlexicon();
+    initdict();
+    readdict(lex.c_str());
+    purge_lt_rules();
+    readlextrans(rulefile().c_str());
+    installed |= 1 << 11;
+    lt_core = 1;
+    for (int r = 0; r < MAXLTRULES; r++) {
+        int patterns = 0; // the search grows as the lexicon to that power: four at most
+        for (treenode *n = ltruleheader[r] ? ltruleheader[r]->lsp1 : nullptr; n; n = n->right)
+            patterns++;
+        if (patterns == 0 || patterns > 4) continue;
+        inittrans(r);
+        exectrans();
+    }
+    purge_lt_rules();
+    std::string rec = "\x0c|N||0001|" + std::string((const char *)data, size);
+    rec.resize(strnlen(rec.c_str(), rec.size()));
+    purge_tree2(ilt_create_lsps(rec.c_str()));
+    clear_GP();
+    clearlexicon();
+}
+
+// Bytes 188 and 189: the input as a stored-tree file, recovered, then written in
+// every style.
+static void storedtrees() {
+    grammar();
+    restorenode(rulefile().c_str());
+    for (int style : {0, 1, 2})
+        store(style, 0);
+    clear_GP();
+}
+
 // Spacing and capitals of the input as a raw sentence.
 static void spacing(const uint8_t *data, size_t size) {
     size_t n = size < SENTLEN - 1 ? size : SENTLEN - 1;
@@ -284,17 +341,196 @@ static void spacing(const uint8_t *data, size_t size) {
     postmorph();
 }
 
+// ---- the error analysis
+
+// Mode 170: a morphological-error file; the fixed leaves' variants are built, compared
+// and listed, and their delay records given back.
+static void merrorfile() {
+    morphology();
+    clear_mrdata();
+    merror_readtables(rulefile().c_str());
+    treenode *top = maketree();
+    int mark = mrmodify();
+    all_variants(top);
+    char *diffs[BREAKUPS] = {};
+    for (treenode *l = first_leaf(top); l; l = l->right)
+        for (const char *r : {"ami", "le", "l'ami"})
+            compare_var(r, l, diffs);
+    for (char *&d : diffs)
+        free(d), d = nullptr;
+    release_variants(top);
+    mrrelease(mark);
+    root = top; // listed as the tree of a single-root run
+    genSentences[0] = strdup("x");
+    generate_enumerations();
+    free(genSentences[0]);
+    genSentences[0] = nullptr;
+    root = nullptr;
+    freetree(top);
+    clear_mrdata();
+}
+
+// Mode 171: an IPA tables file; the sounds of the fixed leaves (their field 5), then
+// twenty symbols (field 22 of the first leaf), are matched against a few spellings.
+static void phonfile() {
+    clear_phon_tables();
+    phon_readtables(rulefile().c_str());
+    treenode *top = maketree();
+    std::string sounds =
+        "\"ami\"|N||0005|\"ami\"|" + std::string(16, '|') + "\"aaaaaaaaaaaaaaaaaaaa\"|";
+    int saved[6];
+    memcpy(saved, morph_passes[PHONOROW], sizeof saved);
+    for (int pass : {5, 22}) {
+        morph_passes[PHONOROW][1] = pass;
+        morph_passes[PHONOROW][2] = 0;
+        if (pass == 22) top->son->dictionary->dictionary = (char *)sounds.c_str();
+        for (treenode *l = first_leaf(top); l; l = l->right)
+            for (const char *r : {"ami", "amy", "lle", "aaaaaaaaaaaaaaaaaaab", "aaaaaaaaaa"}) {
+                lexdiff d = {};
+                err_match_phono(r, l, &d);
+                clear_lexdiff(&d);
+            }
+    }
+    memcpy(morph_passes[PHONOROW], saved, sizeof saved);
+    freetree(top);
+    clear_phon_tables();
+}
+
+// The words a tag may reach, and the record of the first leaf that lists them.
+static const char *const TAGLEX = "\"chat\"|N||5|#1|!|syn:\"chien\",\"dort\"/V;ant:\"zz\"|\n"
+                                  "\"chien\"|N||5|#1|!|\n"
+                                  "\"dort\"|V||5|#1|\n";
+
+// Mode 172: a tag-information file; the first leaf's lists are read for every tag over
+// a small lexicon, and every lookup record is given back.
+static void tagfile() {
+    static std::string lex = rulefile() + ".tg";
+    clear_tag_tables();
+    tag_readtables(rulefile().c_str());
+    FILE *f = fopen(lex.c_str(), "wb");
+    if (f == nullptr) return;
+    fputs(TAGLEX, f);
+    fclose(f);
+    clearlexicon();
+    initdict();
+    readdict(lex.c_str());
+    treenode *top = maketree();
+    std::string record(TAGLEX, strchr(TAGLEX, '\n'));
+    top->son->dictionary->dictionary = (char *)record.c_str();
+    int mark = d_table_count;
+    for (int run = 0; run < 3; run++)
+        for (const char *r : {"chien", "dort", "zz"}) {
+            lexdiff d = {};
+            err_match_syn(r, top->son, &d);
+            clear_lexdiff(&d);
+            if (d_table_count != mark) abort(); // a candidate's lookup was kept
+        }
+    freetree(top);
+    clearlexicon();
+    clear_tag_tables();
+}
+
+// Mode 173: the input as a learner's response to the fixed tree as root 2, with
+// variants, sounds and a tag at hand.
+static void learner(const uint8_t *data, size_t size) {
+    std::string text((const char *)data, size < 300 ? size : 300); // the editor takes 199
+    const char *words = text.c_str();
+    if (words[strspn(words, " ")] == 0) return; // no words: the message waits for a key
+    morphology();
+    clear_mrdata();
+    writefile("N (NUMBER, GENDER) V (EMPTY)");
+    merror_readtables(rulefile().c_str());
+    clear_phon_tables();
+    writefile("\"a\" (\"a\", \"\", \"aa\") \"m\" (\"m\", \"mm\") \"i\" (\"i\", \"y\")");
+    phon_readtables(rulefile().c_str());
+    clear_tag_tables();
+    writefile("a (7) b (99999999999999)");
+    tag_readtables(rulefile().c_str());
+    vnomatchscore = 100, vorderscore = 10, vsynscore = 7, vmorphscore = 5;
+    vphonoscore = 3, vapproxscore = INT32_MAX;
+    morph_passes[PHONOROW][1] = 5;
+    morph_passes[PHONOROW][2] = 0;
+    treenode *top = maketree();
+    const char *forms[] = {"`le", "ami", "voir^."};
+    int i = 0;
+    for (treenode *l = first_leaf(top); l && i < 3; l = l->right, i++) {
+        free(l->morphed_word);
+        l->morphed_word = strdup(forms[i]);
+    }
+    rootPtrs[2] = top;
+    genSentences[2] = strdup("Le ami voir.");
+    err_set_rootset_default();
+    err_analysis(words);
+    err_analysis_single(words, 2);
+    rootPtrs[2] = nullptr;
+    free(genSentences[2]);
+    genSentences[2] = nullptr;
+    freetree(top);
+    morph_passes[PHONOROW][1] = 22;
+    morph_passes[PHONOROW][2] = 23;
+    clear_mrdata();
+    clear_phon_tables();
+    clear_tag_tables();
+}
+
+static void errormode(int mode, const uint8_t *data, size_t size) {
+    grammar();
+    if (mode == 3) {
+        learner(data, size);
+        return;
+    }
+    std::string text((const char *)data, size);
+    writefile(text.c_str());
+    if (mode == 0)
+        merrorfile();
+    else if (mode == 1)
+        phonfile();
+    else
+        tagfile();
+}
+
+// A semantic transformation file up to the first NUL, then expressions one a line,
+// each analysed over attributes of their own; the fixed attributes come back after.
+static void semantic(const uint8_t *data, size_t size) {
+    writefile("VERB (2 SAY, 3 GIVE, 1 SLEEP) NAME (john, mary, 0 paul, book) "
+              "HUGE (99999999999 BIG, 0 z)");
+    clearattributes();
+    readattr(rulefile().c_str());
+    const uint8_t *nul = (const uint8_t *)memchr(data, 0, size);
+    size_t filelen = nul ? size_t(nul - data) : size;
+    writefile(std::string((const char *)data, filelen).c_str());
+    read_sem_trans(rulefile().c_str());
+    std::string exprs = nul ? std::string((const char *)nul + 1, size - filelen - 1) : "";
+    for (size_t at = 0; at < exprs.size();) {
+        size_t end = exprs.find('\n', at);
+        if (end == std::string::npos) end = exprs.size();
+        analyse_sem_expr(exprs.substr(at, end - at).c_str());
+        at = end + 1;
+    }
+    clear_sem_trans();
+    clearattributes();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static int runs = 0;
     if (runs == 0) // progress notes are drawn nowhere
-        termio = termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
+        termio = termprims{[](int, int) {}, [] {},   [] {},  [](const char *, int) {},
+                           [] {},           nullptr, nullptr};
     if (runs++ % 2000 == 0 || v_full || avail > hiaddr / 2) { // keep the log from filling the arena
         resetstore();
         v_full = 0;
     }
     if (size == 0) return 0;
+    if (data[0] >= 170 && data[0] < 180) {
+        errormode((data[0] - 170) % 4, data + 1, size - 1);
+        return 0;
+    }
     if (data[0] >= 200) {
         morphmode((data[0] - 200) % 4, data + 1, size - 1);
+        return 0;
+    }
+    if (data[0] == 199) {
+        semantic(data + 1, size - 1);
         return 0;
     }
     if (data[0] >= 190) {
@@ -311,7 +547,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (f == nullptr) return 0;
     fwrite(data + 1, 1, size - 1, f);
     fclose(f);
-    if (data[0] >= 180) {
+    if (data[0] == 169) {
+        lextransfile(data + 1, size - 1);
+    } else if (data[0] == 188 || data[0] == 189) {
+        storedtrees();
+    } else if (data[0] >= 180) {
         generation();
     } else if (mode == 0) {
         file_operation = "test input";

@@ -93,7 +93,8 @@ int guard(int row) {
 }
 
 termprims quiet() {
-    return termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
+    return termprims{[](int, int) {}, [] {},   [] {},  [](const char *, int) {},
+                     [] {},           nullptr, nullptr};
 }
 
 // Once: the engine, and the signals the fuzzer uses (only the interrupt is recorded).

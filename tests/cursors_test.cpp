@@ -21,6 +21,8 @@ TEST(CharKind, ClassesHoldExactlyTheirBytes) {
     for (int c : {int('_'), 4,   192, 194, 199, 200, 201, 202, 206, 212, 217,
                   219,      224, 226, 231, 232, 233, 234, 238, 244, 249, 251})
         word.push_back(c);
+    for (int c : {0x8A, 0x8C, 0x8E, 0x9A, 0x9C, 0x9E, 0x9F}) // Š Œ Ž š œ ž Ÿ
+        word.push_back(c);
     std::vector<int> number = d;
     for (int c : {'#', '&', '\'', '(', ')', '*', '+', '-', '/', '<', '=', '>', '!', '.'})
         number.push_back(c);

@@ -163,8 +163,8 @@ TEST_F(DisplayTest, EachRequestDrawsItsRows) {
         {RD_LINEDOWN, 0, {6, 7}, nullptr},
         {RD_DOWN, 0, range(2, 21), nullptr},
         {RD_UP, 0, range(2, 21), nullptr},
-        {RD_DOWN, 1, {6}, "$Tsu"},
-        {RD_UP, 1, {6}, "$Tsd"},
+        {RD_DOWN, 1, range(2, 21), "$Tsu"}, // scrolled, then rewritten where it differs
+        {RD_UP, 1, range(2, 21), "$Tsd"},
         {RD_ECHO, 0, {}, "$cQ"},
         {RD_MATH, 0, {}, nullptr},
     };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "build.h"
+#include "charset.h"
 #include "corutils.h"
 #include "file.h"
 #include "getparam.h"
@@ -812,3 +813,64 @@ TEST_F(FileTest, EmergencyCopiesNeverReplaceAFileAndFallBackFolderByFolder) {
 }
 
 } // namespace
+
+namespace {
+
+// The current corefile saved to a new file; its bytes.
+std::string savedas(const std::string &path) {
+    params(path);
+    faw();
+    if (del == 2) return "(refused)";
+    savefile();
+    return slurp(path);
+}
+
+} // namespace
+
+TEST_F(FileTest, Utf8FilesOfTheSetAreDecodedAndComeBackEncoded) {
+    filedecoding = DECODE_ALWAYS;
+    const struct {
+        const char *what;
+        std::string bytes;
+        std::string line1; // the first line as stored
+        int enc;
+    } cases[] = {
+        {"utf-8", "cœur l’été\tx\n\\rRégion|\n", "c\x9cur l\x92\xe9t\xe9      x", ENC_UTF8},
+        {"cut at a line end", "é\xc3\n", "\xc3\xa9\xc3", ENC_BYTES},
+        {"latin-1", "\xe9t\xe9\n", "\xe9t\xe9", ENC_BYTES},
+        {"ascii", "plain\n", "plain", ENC_NONE},
+        {"bom", "\xef\xbb\xbf\xc3\xa9\n", "\xef\xbb\xbf\xe9", ENC_UTF8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        resetstore();
+        std::vector<Line> got = fetch(c.bytes);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got[0].second, c.line1);
+        EXPECT_EQ(coreenc[corenum], c.enc);
+        std::string want = c.bytes;
+        if (c.what == std::string("utf-8"))
+            want = "cœur l’été      x\n\\rRégion|\n"; // a tab to column 17
+        EXPECT_EQ(savedas(at("out")), want);
+        unlink(at("out").c_str());
+    }
+    filedecoding = DECODE_LOCALE;
+}
+
+// A UTF-8 file larger than the arena whose decoded text fits: read whole, and its save,
+// larger than the arena, is written in full.
+TEST_F(FileTest, AUtf8FileLargerThanTheArenaIsReadWholeAndWrittenWhole) {
+    filedecoding = DECODE_ALWAYS;
+    std::string line = "€€€€€€€€€€ été naïve ’’’’’’ «»\n"; // 32 characters, 69 bytes
+    std::string big;
+    while (big.size() < size_t(ARENASIZE) + 500000)
+        big += line;
+    size_t nlines = big.size() / line.size();
+    ASSERT_LT(nlines * 32, size_t(hiaddr));
+    std::vector<Line> got = fetch(big);
+    EXPECT_EQ(got.size(), nlines);
+    EXPECT_FALSE(said("Truncated"));
+    EXPECT_EQ(coreenc[corenum], ENC_UTF8);
+    EXPECT_EQ(savedas(at("out")), big);
+    filedecoding = DECODE_LOCALE;
+}

@@ -19,6 +19,9 @@
 #include "terminals.h"
 #include "trees.h"
 #include "uninstall.h"
+#include "charset.h"
+#include <fstream>
+#include <sstream>
 
 using V = std::vector<std::string>;
 
@@ -67,14 +70,16 @@ class Generation : public EngineTest {
         installed = 0;
         EngineTest::TearDown();
     }
-    // Read a syntax text; its ERROR lines.
+    // Read a syntax text; its ERROR lines. These grammars name leaves that are neither
+    // rules nor categories on purpose: the reader's notes of them are left out.
     V syntax(const std::string &text) {
         lines.clear();
         read_syntax(write("syn", text).c_str());
         synstat = v_stat;
         V out;
         for (const std::string &l : log())
-            if (l.rfind("ERROR", 0) == 0) out.push_back(l);
+            if (l.rfind("ERROR", 0) == 0 && l.find(" Undefined symbol ") == std::string::npos)
+                out.push_back(l);
         lines.clear();
         return out;
     }
@@ -542,4 +547,59 @@ TEST_F(Generation, TheFrenchGrammarRepeatsFromOneSeedWithoutErrors) {
         EXPECT_EQ(d.back(), '.') << d;
         EXPECT_TRUE(d[0] >= 'A' && d[0] <= 'Z') << d;
     }
+}
+
+// The French grammar written into dir in the 8-bit set or in UTF-8, loaded, and the log
+// and drills of a seeded run.
+static V frenchrun(const std::filesystem::path &dir, bool utf8) {
+    const char *names[] = {"attributes.txt", "terminals.txt", "lexicon.txt",
+                           "syntax.txt",     "morphology.txt", "tables.txt"};
+    for (const char *name : names) {
+        std::ifstream in(std::string(KEL_EXAMPLES "/french/") + name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str(), out;
+        auto *p = reinterpret_cast<unsigned char *>(text.data());
+        if (scantext(p, text.size()).decodes()) text.resize(decodetext(p, text.size()));
+        for (unsigned char c : text) {
+            unsigned char u[UTF8MAX];
+            out.append(reinterpret_cast<char *>(u), utf8 ? size_t(utf8put(c, u)) : 1);
+            if (!utf8) out.back() = char(c);
+        }
+        std::ofstream(dir / name, std::ios::binary) << out;
+    }
+    EngineTest::lines.clear();
+    clearattributes();
+    clear_terminals();
+    clear_mrules();
+    init_mrules();
+    clear_tables();
+    readattr((dir / names[0]).c_str());
+    read_terminals((dir / names[1]).c_str());
+    initdict();
+    readdict((dir / names[2]).c_str());
+    read_syntax((dir / names[3]).c_str());
+    new_readmorph((dir / names[4]).c_str());
+    new_readtables((dir / names[5]).c_str());
+    seed = 7;
+    V out;
+    for (int i = 0; i < 20; i++) {
+        interpret();
+        out.push_back(std::string(genSentences[1]) + " / " + genSentences[2]);
+    }
+    for (const auto &l : EngineTest::lines)
+        out.push_back(std::to_string(l.corefile) + ": " + l.text);
+    return out;
+}
+
+TEST_F(Generation, TheFrenchGrammarInUtf8LoadsAsInTheEightBitSet) {
+    filedecoding = DECODE_LOCALE; // rule files are looked at as UTF-8 in every locale
+    V latin1 = frenchrun(dir, false);
+    V utf8 = frenchrun(dir, true);
+    EXPECT_EQ(utf8, latin1);
+    bool accented = false;
+    for (const std::string &d : latin1)
+        accented = accented || d.find('\xe9') != std::string::npos; // é in the 8-bit set
+    EXPECT_TRUE(accented) << "the drills hold accented letters";
+    EXPECT_EQ(logged("ERROR"), V{});
 }

@@ -393,7 +393,7 @@ TEST_F(Lexicon, GetwordsReportsFailedLookups) {
     EXPECT_EQ(log(),
               (V{"ERROR   Terminal not found: X ", "ERROR   No lexical entry found for V "}));
     for (int i = 0; i < 4; i++)
-        free(dict_table[i].cls);
+        release_lookup(&dict_table[i]); // no freed class is left behind for the next test
     d_table_count = 0;
 }
 

@@ -365,9 +365,9 @@ TEST_F(Guard, MalformedGuardsStopAtTheirEnd) {
     }
 }
 
-TEST_F(Guard, FieldTestsOfATransformationPatternAnswerNoneYet) {
+TEST_F(Guard, FieldTestsOfATransformationPatternNeedASelectedRule) {
     EXPECT_EQ(guard(leaf[1], "<6.1=*>:"), 0);
-    EXPECT_EQ(log(), V{});
+    EXPECT_EQ(log(), V{err("   Rule has not been selected yet ", "", "")});
 }
 
 TEST_F(Guard, Preselections) {

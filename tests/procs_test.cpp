@@ -23,6 +23,7 @@
 #include "prcmnd.h"
 #include "dxio.h"
 #include "proc.h"
+#include "charset.h"
 #include "store_check.h"
 #include "tabs.h"
 
@@ -519,6 +520,31 @@ TEST_F(Procs, KeystrokeFilesOfAnySize) {
     param[1] = 2;
     settemplate();
     EXPECT_EQ(std::string(mrgbufptr), want);
+}
+
+// A keystroke file in UTF-8 loads as the same file in the 8-bit set; one that is not
+// UTF-8 of the set stays bytes.
+TEST_F(Procs, KeystrokeFilesInUtf8LoadAsInTheEightBitSet) {
+    filedecoding = DECODE_LOCALE;
+    const struct {
+        std::string file, want;
+    } cases[] = {
+        {"FEcœur–été.txt\n~{M}~", "FEc\x9c"
+                                  "ur\x96\xe9t\xe9.txt\r\r"},
+        {"FEc\x9c"
+         "ur\x96\xe9t\xe9.txt\n",
+         "FEc\x9c"
+         "ur\x96\xe9t\xe9.txt\r"},
+        {"你好\n", "你好\r"},
+    };
+    Folder dir;
+    for (const auto &c : cases) {
+        dir.write("p", c.file);
+        snprintf(curfile, sizeof curfile, "%s", dir.file("p").c_str());
+        loadtype = 2;
+        ASSERT_EQ(readfile(), 1);
+        EXPECT_EQ(std::string(loadbufptr), c.want) << c.file;
+    }
 }
 
 TEST_F(Procs, AKeystrokeFifoWithoutAWriterNeverBlocks) {

@@ -1,6 +1,7 @@
 // The renderer against a fake terminal: what each display command draws.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -219,3 +220,66 @@ TEST_F(Render, TinyAndHugeWindowsDrawInside) {
 }
 
 } // namespace
+
+// The fake terminal's grid scrolled as a terminal scrolls rows top to bottom.
+int fakescroll(int top, int bottom, int n) {
+    FakeTerm::log += "S" + std::to_string(n) + ";";
+    std::vector<std::string> &g = FakeTerm::grid;
+    for (; n > 0; n--) {
+        g.erase(g.begin() + top);
+        g.insert(g.begin() + bottom, std::string(FakeTerm::COLS, ' '));
+    }
+    for (; n < 0; n++) {
+        g.erase(g.begin() + bottom);
+        g.insert(g.begin() + top, std::string(FakeTerm::COLS, ' '));
+    }
+    return 1;
+}
+
+// Scroll commands make one scroll before the next command; the rows then rewritten send
+// only what differs from the scrolled screen. A zone with too little to keep, or a
+// terminal that cannot scroll, gets the rows rewritten in full and shows the same.
+TEST_F(Render, ScrollsKeepTheRowsThatMove) {
+    // Window rows 2 to 21 showing "line 0" to "line 19", then moved by `by` lines.
+    auto window = [](int first) {
+        std::vector<std::string> cmds;
+        for (int r = 2; r <= 21; r++)
+            cmds.push_back("$TL" + std::to_string(r) + ",line " + std::to_string(first + r - 2));
+        return cmds;
+    };
+    struct {
+        const char *what;
+        int by;          // lines the window moves down (negative: up)
+        bool canscroll;  // the terminal has a scroll primitive
+        int blankbefore; // rows of the window left blank before the move
+        const char *scrolls;
+    } cases[] = {
+        {"one line down", 1, true, 0, "S1;"},
+        {"three lines up", -3, true, 0, "S-3;"},
+        {"a blank zone is not scrolled", 2, true, 20, ""},
+        {"no scroll primitive", 2, false, 0, ""},
+        {"a whole page is not scrolled", 20, true, 0, ""},
+    };
+    for (const auto &c : cases) {
+        FakeTerm::install();
+        termio.scroll = c.canscroll ? fakescroll : nullptr;
+        send({"$X"});
+        if (c.blankbefore < 20) send(window(100));
+        FakeTerm::log.clear();
+        std::vector<std::string> cmds(size_t(c.by > 0 ? c.by : -c.by), c.by > 0 ? "$Tsu" : "$Tsd");
+        for (const std::string &row : window(100 + c.by))
+            cmds.push_back(row);
+        send(cmds);
+        for (int r = 2; r <= 21; r++) {
+            std::string want = "line " + std::to_string(100 + c.by + r - 2) + " ";
+            EXPECT_EQ(FakeTerm::at(r, 2, int(want.size())), want) << c.what << " row " << r;
+        }
+        EXPECT_EQ(FakeTerm::log.substr(0, strlen(c.scrolls)), c.scrolls) << c.what;
+        if (*c.scrolls) { // only the rows that came in are written
+            int written = 0;
+            for (size_t at = 0; (at = FakeTerm::log.find(";W", at)) != std::string::npos; at++)
+                written++;
+            EXPECT_EQ(written, c.by > 0 ? c.by : -c.by) << c.what << ": " << FakeTerm::log;
+        }
+    }
+}

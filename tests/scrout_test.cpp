@@ -1,6 +1,7 @@
 // The emitters: translation, status updates, messages and the full redraw.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -254,3 +255,27 @@ TEST_F(Emit, CalculatorAndResultMessages) {
 }
 
 } // namespace
+
+// Commands put together without a format string read as the formatted ones did.
+TEST(DisplayCommand, PiecesMakeTheCommand) {
+    struct {
+        long v;
+        int width;
+        const char *text;
+    } cases[] = {
+        {7, 5, "$mr    7"},
+        {12345, 5, "$mr12345"},
+        {1234567, 5, "$mr1234567"},
+        {-12, 0, "$mr-12"},
+        {-3, 4, "$mr  -3"},
+        {0, 0, "$mr0"},
+        {LONG_MIN, 0, "$mr-9223372036854775808"},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(dcmd("$mr").num(c.v, c.width).text(), c.text) << c.v;
+    EXPECT_STREQ(dcmd("$TF").num(4).ch(',').ch('*').ch('+').text(), "$TF4,*+");
+    dcmd big("$TL");
+    for (int i = 0; i < DUMSGLEN; i++)
+        big.ch('a');
+    EXPECT_EQ(strlen(big.text()), size_t(DUMSGLEN - 1)) << "cut to the buffer";
+}

@@ -64,7 +64,10 @@ const std::string usage = "To start kel, use one of the following:\n"
                           B19 +
                           "\n"
                           "\n"
-                          "(3) For more help, see" +
+                          "(3) In a UTF-8 locale accented text is shown, typed and kept as\n"
+                          "UTF-8 (EDITOR OPTION 11: files as bytes, 12: UTF-8 in any locale).\n"
+                          "\n"
+                          "(4) For more help, see" +
                           B19 +
                           "\n"
                           "the manual page kel(1), or README.md beside the kel sources.";

@@ -45,6 +45,36 @@ TEST(StrDiff, TableOfPairs) {
         EXPECT_EQ(strdiff(c.x, c.y), c.d) << (c.x ? c.x : "null") << "/" << c.y;
 }
 
+// Expected words, variants and related words are compared as the sentence shows them.
+TEST(ShownWord, MarksAsTheSentenceShowsThem) {
+    struct Case {
+        const char *marked, *plain;
+        int same;
+    } cases[] = {
+        {"`le", "Le", 1},
+        {"`le", "le", 0},
+        {"chat^.", "chat.", 1},
+        {"l'^", "l'", 1},
+        {"^`\xe9"
+         "cole",
+         "\xc9"
+         "cole",
+         1},
+        {"`1er", "1er", 1},
+        {"`", "", 0},
+        {"", "", 0},
+        {"chat", "chats", 0},
+        {"chats", "chat", 0},
+        {nullptr, "x", 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(same_as_shown(c.marked, c.plain), c.same) << c.marked << "/" << c.plain;
+        char *s = strip_marks(c.marked);
+        if (c.same) EXPECT_STREQ(s, c.plain) << c.marked;
+        free(s);
+    }
+}
+
 class RootSet : public EngineTest {};
 
 TEST_F(RootSet, TextsAndLines) {
@@ -89,7 +119,8 @@ class Analysis : public MorphTest {
         MorphTest::SetUp();
         tables("NS (\"\", \"s\")");
         lexicon("\"le\"|N|masc|5|\"le\"|\n"
-                "\"chat\"|N|sing|5|\"chat\"NS(NUMBER)||syn:\"matou\", \"minet\"/N;ant:\"chien\"|\n"
+                "\"chat\"|N|sing|5|\"chat\"NS(NUMBER)||syn:\"matou\", \"minet\"/N;ant:\"chien\"|" +
+                std::string(14, '|') + "\"Sa\"|\n" + // field 22: its sounds
                 "\"matou\"|N|sing|5|\"matou\"NS(NUMBER)|\n"
                 "\"minet\"|N|sing|5|\"minet\"|\n"
                 "\"chien\"|N|sing|5|\"chien\"|\n"
@@ -168,6 +199,9 @@ TEST_F(Analysis, MarksAreRemovedAndAMissingSentenceIsEmpty) {
     EXPECT_EQ(report("le chat"), (V{"BEST ROOT : R2", "SCORE     : 0",
                                     "EXPECTED : ", "RESPONSE : le chat", "CORRECT", "***"}));
     EXPECT_STREQ(leaf[1]->morphed_word, "^chat");
+    setword(leaf[0], "`le");
+    EXPECT_EQ(report("Le chat").at(4), "CORRECT");
+    EXPECT_EQ(report("le chat").at(4), "C1 --  MISSING  Le");
 }
 
 TEST_F(Analysis, MorphologicalVariantAndItsDifference) {
@@ -254,6 +288,34 @@ TEST_F(Analysis, ReaderLimitsAndMessages) {
     EXPECT_EQ(row[0], att_class) << "one type kept";
 }
 
+// Eleven types for N and 21 values of one type for V: the modification table keeps
+// ten slots and twenty values, says so once per category, and gives its records back.
+TEST_F(Analysis, ModificationTableLimits) {
+    std::string attrs, types = "N (", values = "BIG (";
+    for (int t = 1; t <= 11; t++) {
+        attrs += "T" + std::to_string(t) + " (t" + std::to_string(t) + "a, t" + std::to_string(t) +
+                 "b) ";
+        types += "T" + std::to_string(t) + ", ";
+    }
+    for (int v = 1; v <= 21; v++)
+        values += (v > 1 ? ", b" : "b") + std::to_string(v);
+    clearattributes();
+    clear_terminals();
+    readattr(write("attr", attrs + values + ")").c_str());
+    read_terminals(write("tmnl", "N V").c_str());
+    merror_readtables(write("mr", types + ") V (BIG)").c_str());
+    int before = delayptr;
+    lines.clear();
+    int mark = mrmodify();
+    const std::string full = "Maximum allowable types/values for a terminal";
+    EXPECT_EQ(messages(), (V{err("", "", full.c_str(), "N"), err("", "", full.c_str(), "V")}));
+    EXPECT_EQ(mrmod[lookup_terminal("N")][0][0], MRSLOTS);
+    EXPECT_EQ(mrmod[lookup_terminal("V")][1][0], MRVALUES);
+    EXPECT_EQ(delayptr, before + MRSLOTS * 2 + MRVALUES); // two values a type, twenty
+    mrrelease(mark);
+    EXPECT_EQ(delayptr, before);
+}
+
 TEST_F(Analysis, PhonologicalSpellingFph) {
     phon_readtables(write("ipa", "\"f\" (\"f\", \"ph\") \"o\" (\"o\", \"eau\") \"xt\" (\"t\") "
                                  "\"\" (\"q\")")
@@ -268,6 +330,18 @@ TEST_F(Analysis, PhonologicalSpellingFph) {
               (V{"BEST ROOT : R2", "SCORE     : 3", "EXPECTED : le photo", "RESPONSE : le foto",
                  "C1 S1   EXACT   le/le", "C2 S2   PHONO photo/foto   ph/f ", "***"}));
     EXPECT_EQ(report("le fotto").at(4), "C2 --  MISSING  photo");
+}
+
+// chats is both a form of chat and a spelling of its sounds: the form wins, and its
+// line shows only the values that differ; chas is only a spelling of the sounds.
+TEST_F(Analysis, AFormOfTheWordIsNotASpellingError) {
+    merror_readtables(write("mr", "N (NUMBER)").c_str());
+    phon_readtables(write("ipa", "\"S\" (\"ch\") \"a\" (\"a\", \"as\", \"at\", \"ats\")").c_str());
+    morph_passes[PHONOROW][1] = 22;
+    morph_passes[PHONOROW][2] = 0;
+    sentence({"le", "chat"});
+    EXPECT_EQ(report("le chats").at(5), "C2 S2   MORPH    chat/chats sing/plur  ");
+    EXPECT_EQ(report("le chas").at(5), "C2 S2   PHONO chat/chas   at/as ");
 }
 
 TEST_F(Analysis, RelatedWordsThroughTags) {
@@ -346,15 +420,34 @@ TEST_F(Analysis, ListingOfTheRootTreesVariants) {
     merror_readtables(write("mr", "N (NUMBER)").c_str());
     chain({rec("chat")});
     give(leaf[0], "sing");
-    setword(leaf[0], "chat");
-    root = top;
-    int before = delayptr;
-    lines.clear();
-    generate_enumerations();
+    setword(leaf[0], "`chat");
+    const V listing = {"",
+                       "ORIGINAL WORD: `chat",
+                       "",
+                       "Morphological variations:     Attribute list:",
+                       "plur;chats",
+                       "sing;chat",
+                       ""};
+    // A single-root run lists ROOT; after extra roots, whose ROOT tree has no words, the
+    // trees of the root set.
+    treenode *bare = makenode("ROOT");
+    struct Case {
+        treenode *main, *second;
+        const char *single;
+    } cases[] = {{top, nullptr, "chat"}, {bare, top, nullptr}};
+    for (const Case &c : cases) {
+        root = c.main;
+        rootPtrs[2] = c.second;
+        genSentences[0] = c.single ? v_strdup(c.single) : nullptr;
+        int before = delayptr;
+        lines.clear();
+        generate_enumerations();
+        EXPECT_EQ(log(), listing) << (c.single ? "single" : "extra roots");
+        EXPECT_EQ(delayptr, before);
+        EXPECT_EQ(leaf[0]->mvar, nullptr);
+        free(genSentences[0]);
+        genSentences[0] = nullptr;
+    }
     root = nullptr;
-    EXPECT_EQ(log(),
-              (V{"", "ORIGINAL WORD: chat", "",
-                 "Morphological variations:     Attribute list:", "plur;chats", "sing;chat", ""}));
-    EXPECT_EQ(delayptr, before);
-    EXPECT_EQ(leaf[0]->mvar, nullptr);
+    purge_tree(bare);
 }

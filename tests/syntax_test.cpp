@@ -87,7 +87,6 @@ TEST_F(Syntax, StoredRuleTexts) {
         {"N[fem _pre_ sing, /NUMBER.fem]", "\x07 N[fem\x0esing,/NUMBER.fem]"},
         {"N/@5:tag[!fem]", "\x07 N@\x05:tag[!fem]"},
         {"N[fem/sing]", "\x07 N[fem/sing]"},
-        {"N[fem", "\x07 N[fem"},
         {"", ""},
     };
     for (auto &c : cases) {
@@ -157,6 +156,14 @@ TEST_F(Syntax, MessagesThatKeepTheRule) {
          "\x07 NP"},
         {"S = N/+ ( %", {e("S", "Improper token follows + or $: ", "char '('")}, "\x07 N\x13"},
         {"S = NP", {}, "\x07 NP"},
+        // a list that does not end in "]": the next node, or whatever ends the rule
+        {"S = N[fem", {e("S", "Missing ] after attribute list, before", "EOF")}, "\x07 N[fem"},
+        {"S = N[fem V[sing] %",
+         {e("S", "Missing ] after attribute list, before", "identifier: V")},
+         "\x07 N[fem V[sing]"},
+        {"S = N[fem ( A | B ) %",
+         {e("S", "Missing ] after attribute list, before", "char '('")},
+         "\x07 N[fem(\x02| A| B)"},
     };
     for (auto &c : cases) {
         EXPECT_EQ(read(c.text), c.errors) << c.text;
@@ -247,7 +254,8 @@ TEST_F(Syntax, Preselect) {
     EXPECT_EQ(rule("PRESELECT"), "fem: N[sing];masc;/NUMBER: V\"x*\"");
     EXPECT_EQ(v_stat, 2); // a ROOT rule was stored
     dump_syntax();
-    EXPECT_EQ(read("PRESELECT = fem : N masc %"), V{}); // dropped without a word
+    EXPECT_EQ(read("PRESELECT = fem : N masc %"),
+              V{e("PRESELECT", "Expecting ; between clauses, not", "identifier: masc")});
     EXPECT_EQ(getrule("PRESELECT"), nullptr);
     EXPECT_EQ(v_stat, 0);
 }

@@ -256,6 +256,19 @@ TEST_F(Transform, ListItemsShareRemoveAndReplaceInstances) {
     purge_tree(p);
 }
 
+TEST_F(Transform, ListItemsNamingNoGuardItemAreIgnored) {
+    ASSERT_EQ(syntax("T = TRANSFORMATION A B : 1[3!GENDER, 9!NUMBER, 2!NUMBER, fem] 2 %"), V{});
+    treenode *p = makenode("P");
+    p->son = node("A", "masc");
+    p->son->sibling = node("B", "fem.plur, plur");
+    do_transform(p, trans_stack);
+    EXPECT_EQ(shape(p), "P(A B)");
+    char *pa = print_attr_list(p->son->attributes);
+    EXPECT_STREQ(pa, "plur, fem"); // only the items that name guard item 2 or nothing
+    free(pa);
+    purge_tree(p);
+}
+
 TEST_F(Transform, FlattenPutsTheLeavesInPlace) {
     ASSERT_EQ(syntax("R = FLATTEN:S A %\nS = NP VP %\nNP = A B %\nVP = C %"), V{});
     treenode *r = grown("R");

@@ -177,7 +177,10 @@ TEST(EditorStartup, WrongUseIsAnsweredWithoutTouchingTheTerminal) {
         "",
         "(2) To use dukel, replace kel by dukel." + B19,
         "",
-        "(3) For more help, see" + B19,
+        "(3) In a UTF-8 locale accented text is shown, typed and kept as",
+        "UTF-8 (EDITOR OPTION 11: files as bytes, 12: UTF-8 in any locale).",
+        "",
+        "(4) For more help, see" + B19,
         "the manual page kel(1), or README.md beside the kel sources.",
     };
     std::string usageText;

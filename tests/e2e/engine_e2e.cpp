@@ -156,16 +156,22 @@ TEST(EngineE2E, ErrorsInAttributeAndRuleFilesReachTheSavedLog) {
               {
                   "uninstalled: none",
                   "ERROR attribute input  Inappropriate identifier: fem",
+                  "  at bad.txt line 2",
                   "ERROR attribute input  Inappropriate identifier: nom",
+                  "  at bad.txt line 3",
                   "ERROR attribute input  Inappropriate token: %", // a type name was due
+                  "  at bad.txt line 5",
                   "Finished reading attribute input from file 'bad.txt' [5 lines.]",
                   "ERROR attribute input  Warning: attribute value  masc  duplicated",
+                  "  at bad.txt line 5", // found when the file has ended
                   "identifier: a",
                   "test input warning: } outside quotes/comments",
+                  "  at badrules.txt line 1",
                   "char '}'",
                   "identifier: b",
                   "linefeed",
                   "ERROR test input  unable to open file:  nothere.txt",
+                  "  at badrules.txt line 2",
                   "identifier: c",
                   "linefeed",
                   "Finished reading test input from file 'badrules.txt' [2 lines.]",

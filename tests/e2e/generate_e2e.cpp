@@ -26,6 +26,19 @@ std::string slurp(const fs::path &p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A text with Latin-1 letters in UTF-8 (the lexicon) in the 8-bit set the drills are in.
+std::string latin1(const std::string &utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size())
+            out += char((c & 0x03) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+        else
+            out += char(c);
+    }
+    return out;
+}
+
 std::vector<std::string> lines(const std::string &text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -46,7 +59,7 @@ struct Reading {
 class Forms {
   public:
     explicit Forms(const fs::path &lexicon) {
-        for (const std::string &line : lines(slurp(lexicon))) {
+        for (const std::string &line : lines(latin1(slurp(lexicon)))) {
             if (line.empty() || line[0] != '"') continue;
             Words f = split(line, '|');
             if (f.size() < 8) continue;

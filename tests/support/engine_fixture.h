@@ -67,11 +67,13 @@ class EngineTest : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    // The lines written to corefile cr (the engine log by default).
-    static std::vector<std::string> log(int cr = LOGCORE) {
+    // The lines written to corefile cr (the engine log by default), without the place
+    // lines ("  at <file> line <n>") that follow each message of a read unless asked.
+    static std::vector<std::string> log(int cr = LOGCORE, bool places = false) {
         std::vector<std::string> out;
         for (const Line &l : lines)
-            if (l.corefile == cr) out.push_back(l.text);
+            if (l.corefile == cr && (places || l.text.rfind("  at ", 0) != 0))
+                out.push_back(l.text);
         return out;
     }
     // The texts of corefile cr's lines as the store holds them.

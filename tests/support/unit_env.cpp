@@ -6,7 +6,8 @@
 #include "unit_env.h"
 
 termprims nullprims() {
-    return termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
+    return termprims{[](int, int) {}, [] {},   [] {},  [](const char *, int) {},
+                     [] {},           nullptr, nullptr};
 }
 
 namespace {
