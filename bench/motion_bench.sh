@@ -2,7 +2,7 @@
 # Whole-process time of keys that move through a 3.5 MB text, kel side by side with vim,
 # each run the same way (in a pseudo-terminal through script, screen shown):
 #   open        open the file and leave
-#   find N      find "the", then N find-next keys (kel ^N, vim n)
+#   find N      find "weather", then N find-next keys (kel ^N, vim n)
 #   up N        go to the last line, then N cursor-up keys (kel ^Z, vim k)
 # The cost of the keys is a run's time less the time of "open"; linear cost means that
 # 20,000 find-next keys cost about twice 10,000, and that an up key costs the same
@@ -45,8 +45,8 @@ kelproc() { # name, command lines before the loop, key, count
     } >"$1.kel"
 }
 kelproc open '' '' 0
-kelproc find10 'SC0|the\n' 'N' 10000
-kelproc find20 'SC0|the\n' 'N' 20000
+kelproc find10 'SC0|weather\n' 'N' 10000
+kelproc find20 'SC0|weather\n' 'N' 20000
 kelproc up1 'EN\n' 'Z' 1000
 kelproc up2 'EN\n' 'Z' 2000
 runkel() { script -qec "TERM=xterm $KEL -p $1.kel" /dev/null; }
@@ -61,8 +61,8 @@ vimkeys() { # name, keys before, key, count
     } >"$1.vim"
 }
 vimkeys open '' '' 0
-vimkeys find10 '/the\n' 'n' 10000
-vimkeys find20 '/the\n' 'n' 20000
+vimkeys find10 '/weather\n' 'n' 10000
+vimkeys find20 '/weather\n' 'n' 20000
 vimkeys up1 'G' 'k' 1000
 vimkeys up2 'G' 'k' 2000
 runvim() { script -qec "TERM=xterm vim -N -u NONE -i NONE -n -s $1.vim text.txt" /dev/null; }
