@@ -145,15 +145,28 @@ static bool plainpattern(const char *p) {
     return true;
 }
 
+// The first place from `from` on where the n bytes of pat lie within the len bytes of
+// text: memchr for the first byte, then memcmp; -1 when there is none.
+static int64_t findbytes(const unsigned char *text, int64_t len, const char *pat, size_t n,
+                         int64_t from) {
+    const unsigned char *end = text + len, *p = text + from;
+    while (end - p >= int64_t(n)) {
+        p = static_cast<const unsigned char *>(memchr(p, pat[0], size_t(end - p) - n + 1));
+        if (!p) return -1;
+        if (memcmp(p + 1, pat + 1, n - 1) == 0) return p - text;
+        p++;
+    }
+    return -1;
+}
+
 // The search for a plain pattern: the first occurrence in the rest of each line.
 static int plainsearch(const char *pattern) {
     size_t n = strlen(pattern);
     while (!atend()) {
         if (cp <= lp->length) {
-            const unsigned char *base = textbase + lp->index;
-            const void *hit = memmem(base + cp - 1, size_t(lp->length - cp + 1), pattern, n);
-            if (hit) {
-                cp = int(static_cast<const unsigned char *>(hit) - base) + 1;
+            int64_t at = findbytes(textbase + lp->index, lp->length, pattern, n, cp - 1);
+            if (at >= 0) {
+                cp = int(at) + 1;
                 return 1;
             }
         }
