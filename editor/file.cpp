@@ -127,7 +127,6 @@ void fpx() {
 // The file being read, whole, in memory (decoded when it is UTF-8 of the set).
 static unsigned char *rbuf;
 static size_t rlen, rpos;
-static size_t rmapped; // the length mapped, when the file is mapped rather than read
 static int rfailed;                                // 1 when reading the file failed before its end
 constexpr size_t READMAX = size_t(64) * ARENASIZE; // more than any line range can use
 
@@ -437,22 +436,10 @@ static void prefault(int64_t n) {
 // The whole file as the line reader takes it: decoded when it is UTF-8 of the set and
 // text files are looked at as UTF-8. Returns 0 when it cannot be opened.
 static int loadfile(int fd) {
-    struct stat st;
-    rmapped = 0;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        size_t(st.st_size) <= READMAX) { // a regular file is mapped, not copied
-        void *m = mmap(nullptr, size_t(st.st_size), PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (m != MAP_FAILED) {
-            rbuf = static_cast<unsigned char *>(m);
-            rlen = rmapped = size_t(st.st_size);
-            rfailed = 0;
-        }
-    }
-    if (!rmapped) {
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        rbuf = readwhole(fd, &rlen, &rfailed);
-    }
+    // Read, not mapped: a mapped file cut short by another program while it is being
+    // read would end the editor with a bus error.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    rbuf = readwhole(fd, &rlen, &rfailed);
     close(fd);
     if (!rbuf) return 0;
     prefault(std::min<int64_t>(int64_t(rlen), ARENASIZE - avail));
@@ -497,12 +484,9 @@ void gfile() {
         last--;
         if (!reserve) ioerr = 1;
     }
-    if (rmapped)
-        munmap(rbuf, rmapped);
-    else
-        free(rbuf);
+    free(rbuf);
     rbuf = nullptr;
-    rlen = rpos = rmapped = 0;
+    rlen = rpos = 0;
 }
 
 // The current corefile no longer holds the whole text of the file just read.
