@@ -154,15 +154,20 @@ void report(benchmark::State &state, size_t kel, size_t vim) {
     state.counters["kel_per_vim"] = vim ? double(kel) / double(vim) : 0;
 }
 
+// One run of kel and one of vim through the same keys, reported side by side.
+void sidebyside(benchmark::State &state, size_t (*kelrun)(), size_t (*vimrun)()) {
+    size_t kel = 0, vim = 0;
+    for (auto _ : state) {
+        kel = kelrun();
+        vim = vimrun();
+    }
+    report(state, kel, vim);
+}
+
 } // namespace
 
 static void BM_TermBytes_Insert1000InMiddleOfLine(benchmark::State &state) {
-    size_t kel = 0, vim = 0;
-    for (auto _ : state) {
-        kel = kelTypingBytes();
-        vim = vimTypingBytes();
-    }
-    report(state, kel, vim);
+    sidebyside(state, kelTypingBytes, vimTypingBytes);
 }
 BENCHMARK(BM_TermBytes_Insert1000InMiddleOfLine)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -427,12 +432,7 @@ size_t kelFrenchPagingBytes(bool utf8, int &presses) {
 } // namespace
 
 static void BM_TermBytes_Scroll300Down(benchmark::State &state) {
-    size_t kel = 0, vim = 0;
-    for (auto _ : state) {
-        kel = kelScrollBytes();
-        vim = vimScrollBytes();
-    }
-    report(state, kel, vim);
+    sidebyside(state, kelScrollBytes, vimScrollBytes);
 }
 BENCHMARK(BM_TermBytes_Scroll300Down)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -449,12 +449,7 @@ static void BM_TermBytes_Type30Lines(benchmark::State &state) {
 BENCHMARK(BM_TermBytes_Type30Lines)->Iterations(1)->Unit(benchmark::kSecond);
 
 static void BM_TermBytes_Page200Down(benchmark::State &state) {
-    size_t kel = 0, vim = 0;
-    for (auto _ : state) {
-        kel = kelPageBytes();
-        vim = vimPageBytes();
-    }
-    report(state, kel, vim);
+    sidebyside(state, kelPageBytes, vimPageBytes);
 }
 BENCHMARK(BM_TermBytes_Page200Down)->Iterations(1)->Unit(benchmark::kSecond);
 
