@@ -1,5 +1,6 @@
 // The editor driven by a program: kel -d runs a shell script whose output is the
 // keyboard and whose input receives acknowledgements and EMIT blocks.
+#include "driver_script.h"
 #include "pty_screen.h"
 
 #include <fstream>
@@ -17,23 +18,6 @@ const std::string CMD = "\x03";          // the command key
 const std::string ACK = "\x1b\x18";      // escape, control-X: acknowledge
 const std::string SUSPEND = "\x1b\x19";  // escape, control-Y: suspend the driver
 const std::string KILLKEYS = "\x1b\x16"; // escape, control-V: end the driver
-
-// Writes an executable shell script.
-void script(const TempDir &dir, const std::string &name, const std::string &body) {
-    dir.write(name, "#!/bin/sh\n" + body + "\n");
-    chmod(dir.file(name).c_str(), 0755);
-}
-
-// printf's octal form of every byte, so keys pass through the script unchanged.
-std::string keys(const std::string &bytes) {
-    std::string out = "printf '";
-    char buf[8];
-    for (unsigned char c : bytes) {
-        snprintf(buf, sizeof buf, "\\%03o", c);
-        out += buf;
-    }
-    return out + "'";
-}
 
 // The processes the editor has started and not yet collected, as "pid state" lines.
 std::string children(pid_t pid) {

@@ -2,6 +2,7 @@
 // procedures stopped by the interrupt key or ended by SIGTERM and SIGHUP, drivers that
 // go quiet, stop or leave a child behind, closed standard descriptors, a window wider
 // than the renderer draws, and the suspend key where nobody could continue the editor.
+#include "driver_script.h"
 #include "kel_session.h"
 
 #include <csignal>
@@ -19,12 +20,6 @@ const std::string CMD = "\x03";       // the command key
 const std::string INTR = "\x1f";      // the interrupt character (control-underscore)
 const std::string SUSPEND = "\x01";   // the suspend character (control-A)
 const std::string RUNAWAY = "~{<>}~"; // a loop with no way out and no key to wait for
-
-// Writes an executable shell script.
-void script(const TempDir &dir, const std::string &name, const std::string &body) {
-    dir.write(name, "#!/bin/sh\n" + body + "\n");
-    chmod(dir.file(name).c_str(), 0755);
-}
 
 // 1 while process pid exists (a zombie counts: it has not been collected).
 bool alive(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }

@@ -1,6 +1,7 @@
 // Tree storage end to end: the French object-pronoun grammar transforms its answer and
 // VDISPLAY 1 lists both trees; STORE, SAVE, RECOVER and STORE again give the same text
 // and sentences; STORE and VTALK talk to a driver program.
+#include "driver_script.h"
 #include "pty_screen.h"
 
 #include <filesystem>
@@ -112,23 +113,6 @@ TEST(TreeStoreE2E, RecoverGivesBackWhatStoreWrote) {
     EXPECT_EQ(s.dir.read("sentences.txt"), s.dir.read("first.txt"));
     EXPECT_EQ(lines(s.dir.read("first.txt")),
               (std::vector<std::string>{"", "Je regarde la fleur.", "Je la regarde."}));
-}
-
-// Writes an executable shell script.
-void script(const TempDir &dir, const std::string &name, const std::string &body) {
-    dir.write(name, "#!/bin/sh\n" + body + "\n");
-    chmod(dir.file(name).c_str(), 0755);
-}
-
-// printf's octal form of every byte, so keys pass through the script unchanged.
-std::string keys(const std::string &bytes) {
-    std::string out = "printf '";
-    char buf[8];
-    for (unsigned char c : bytes) {
-        snprintf(buf, sizeof buf, "\\%03o", c);
-        out += buf;
-    }
-    return out + "'";
 }
 
 // A driver loads the grammar, generates, asks for the answer with VTALK and for the full
