@@ -31,12 +31,10 @@ printf 'FEkel.txt\nCHthe|THE\nOVkel.txt\nGO\n' >change.proc
 cpu() {
     python3 -c '
 import os, sys
-pid = os.fork()
-if pid == 0:
-    fd = os.open(os.devnull, os.O_RDWR)
-    for k in (0, 1, 2):
-        os.dup2(fd, k)
-    os.execvp(sys.argv[1], sys.argv[1:])
+# posix_spawn, not fork: a forked child would run (and be charged for) this interpreter
+# until its exec.
+null = [(os.POSIX_SPAWN_OPEN, k, os.devnull, os.O_RDWR, 0) for k in (0, 1, 2)]
+pid = os.posix_spawnp(sys.argv[1], sys.argv[1:], os.environ, file_actions=null)
 _, status, ru = os.wait4(pid, 0)
 print("%.6f" % (ru.ru_utime + ru.ru_stime))
 sys.exit(1 if status else 0)' "$@"

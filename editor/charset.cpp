@@ -1,6 +1,7 @@
 // The character set and its UTF-8 form. See charset.h.
 #include "charset.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
@@ -73,23 +74,29 @@ static const unsigned char *nextwide(const unsigned char *s, const unsigned char
     return s;
 }
 
-textscan scantext(const unsigned char *s, size_t n) {
-    textscan t;
-    const unsigned char *end = s + n;
-    for (const unsigned char *p = nextwide(s, end); p < end; p = nextwide(p, end)) {
+void partscan::more(const unsigned char *s, size_t n, bool last) {
+    const unsigned char *end = s + n, *p = nextwide(s + done, end);
+    for (; p < end; p = nextwide(p, end)) {
         char32_t c = 0;
         int len = utf8next(p, size_t(end - p), &c);
+        if (len == UTF8_SHORT && !last) break;
         if (len <= 0) {
-            t.broken++;
+            seen.broken++;
             p++;
             continue;
         }
-        t.multi++;
+        seen.multi++;
         int b = byteof(c);
-        if (b < 0 || b == 0xFF) t.beyond++;
+        if (b < 0 || b == 0xFF) seen.beyond++;
         p += len;
     }
-    return t;
+    done = size_t(std::min(p, end) - s);
+}
+
+textscan scantext(const unsigned char *s, size_t n) {
+    partscan t;
+    t.more(s, n, true);
+    return t.seen;
 }
 
 size_t decodetext(unsigned char *s, size_t n) {

@@ -62,6 +62,14 @@ struct textscan {
     bool noted() const { return multi > 0 && !decodes(); } // UTF-8 in it, read as bytes
 };
 
+// A text looked at as UTF-8 while it arrives in parts: `more` looks at the bytes from
+// `done` up to n; a sequence cut by the end of a part that is not the last waits there.
+struct partscan {
+    textscan seen;
+    size_t done = 0; // bytes looked at
+    void more(const unsigned char *s, size_t n, bool last);
+};
+
 // The n bytes of a whole text looked at as UTF-8 (a sequence cut at the end is broken).
 textscan scantext(const unsigned char *s, size_t n);
 

@@ -127,7 +127,9 @@ void fpx() {
 // The file being read, whole, in memory (decoded when it is UTF-8 of the set).
 static unsigned char *rbuf;
 static size_t rlen, rpos;
-static int rfailed;                                // 1 when reading the file failed before its end
+static int rfailed;   // 1 when reading the file failed before its end
+static int rplaced;   // 1 while rbuf is the arena above the top: lines are adopted where they lie
+static int64_t rbase; // arena offset of rbuf while rplaced
 constexpr size_t READMAX = size_t(64) * ARENASIZE; // more than any line range can use
 
 // One byte of the line at position n above the top; ioerr 1 at the arena's end.
@@ -141,8 +143,9 @@ static bool store(int64_t n, int chr) {
 // fit and ioerr 1 at the arena's end. Returns the bytes stored.
 static int64_t storerun(int64_t n, const unsigned char *src, int64_t k) {
     int64_t room = ARENASIZE - avail - n;
+    unsigned char *dst = textbase + avail + n;
     if (room >= k) {
-        memcpy(textbase + avail + n, src, size_t(k));
+        if (dst != src) memmove(dst, src, size_t(k)); // a file read in place moves only behind a CR
         return k;
     }
     if (room > 0) memcpy(textbase + avail + n, src, size_t(room));
@@ -208,9 +211,35 @@ static constexpr specialset makespecial() {
 }
 static constexpr specialset special = makespecial();
 
+// The first byte at or after q that `stop` marks, or end: eight bytes at a time while
+// none of them is below 14 (where the line ends, CR and tab are) or 255.
+static const unsigned char *ordinaryrun(const unsigned char *q, const unsigned char *end,
+                                        const bool *stop) {
+    constexpr uint64_t ONES = 0x0101010101010101ULL, HIGH = ONES * 0x80;
+    for (;;) {
+        for (uint64_t w; q + 8 <= end; q += 8) {
+            memcpy(&w, q, 8);
+            if (((w - ONES * 14) & ~w & HIGH) | ((~w - ONES) & w & HIGH)) break;
+        }
+        const unsigned char *word = std::min(q + 8, end);
+        for (; q < word; q++)
+            if (stop[*q]) return q;
+        if (q == end) return end;
+    }
+}
+
+// A file read in place: the next line starts where its bytes lie, and the bytes left
+// behind the line before (its line end, blanks, carriage returns) become free.
+static void placetop() {
+    int64_t at = rbase + int64_t(rpos);
+    if (at > avail) memset(textbase + avail, FREEBYTE, size_t(at - avail));
+    avail = at;
+}
+
 int64_t gline() {
     linetype = K_EMPTY;
     lineread = 0;
+    if (rplaced) placetop();
     int64_t n = 0;
     int any = 0;
     const bool *stop = special.b[octflag ? 1 : 0];
@@ -220,9 +249,7 @@ int64_t gline() {
             break;
         }
         any = 1;
-        const unsigned char *p = rbuf + rpos, *end = rbuf + rlen, *q = p;
-        while (q < end && !stop[*q])
-            q++;
+        const unsigned char *p = rbuf + rpos, *q = ordinaryrun(p, rbuf + rlen, stop);
         if (q > p) {
             int64_t k = storerun(n, p, q - p);
             n += k;
@@ -433,19 +460,70 @@ static void prefault(int64_t n) {
 #endif
 }
 
+constexpr size_t PLACECHUNK = size_t(1) << 18; // read and looked at while in the cache
+
+// A regular file read straight into the arena above the top, when it fits and its lines
+// cannot grow (no tab to expand), looked at as UTF-8 part by part as it arrives. Returns 0,
+// with the file back at its start, when it must be read into a buffer of its own.
+static int placefile(int fd, textscan &scan, size_t &bom) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    size_t want = size_t(st.st_size) + 1; // a byte more tells that the file grew
+    if (int64_t(want) > ARENASIZE - avail) return 0;
+    prefault(int64_t(want));
+    unsigned char *b = textbase + avail;
+    partscan part;
+    bool looking = detectutf8(true), begun = false, sound = true;
+    size_t got = 0;
+    for (;;) {
+        ssize_t n = waitread(reinterpret_cast<void *>(intptr_t(fd)),
+                             reinterpret_cast<char *>(b + got), std::min(PLACECHUNK, want - got));
+        if (n < 0 || (n > 0 && !octflag && memchr(b + got, '\t', size_t(n)))) sound = false;
+        if (!sound) break;
+        got += size_t(n);
+        bool last = n == 0;
+        if (looking && !begun && (got >= 3 || last)) {
+            bom = got >= 3 && memcmp(b, BOM, 3) == 0 ? 3 : 0; // stays as bytes
+            part.done = bom;
+            begun = true;
+        }
+        if (begun) part.more(b, got, last);
+        if (last || got == want) break;
+    }
+    if (!sound || got == want) { // a read error, a tab, or a file that grew
+        lseek(fd, 0, SEEK_SET);
+        bom = 0;
+        return 0;
+    }
+    scan = part.seen;
+    rbuf = b;
+    rlen = got;
+    rbase = avail;
+    rplaced = 1;
+    return 1;
+}
+
 // The whole file as the line reader takes it: decoded when it is UTF-8 of the set and
-// text files are looked at as UTF-8. Returns 0 when it cannot be opened.
-static int loadfile(int fd) {
+// text files are looked at as UTF-8. Returns 0 when it cannot be opened. A file that
+// fits is read into the arena itself (`mayplace`: nothing else writes above the top).
+static int loadfile(int fd, bool mayplace) {
     // Read, not mapped: a mapped file cut short by another program while it is being
     // read would end the editor with a bus error.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    rbuf = readwhole(fd, &rlen, &rfailed);
-    close(fd);
-    if (!rbuf) return 0;
-    prefault(std::min<int64_t>(int64_t(rlen), ARENASIZE - avail));
+    rfailed = 0;
     rpos = 0;
-    size_t bom = rlen >= 3 && memcmp(rbuf, BOM, 3) == 0 ? 3 : 0; // stays as bytes
-    readscan = detectutf8(true) ? scantext(rbuf + bom, rlen - bom) : textscan{};
+    size_t bom = 0;
+    if (!(mayplace && placefile(fd, readscan, bom))) {
+        rbuf = readwhole(fd, &rlen, &rfailed);
+        if (!rbuf) {
+            close(fd);
+            return 0;
+        }
+        prefault(std::min<int64_t>(int64_t(rlen), ARENASIZE - avail));
+        bom = rlen >= 3 && memcmp(rbuf, BOM, 3) == 0 ? 3 : 0; // stays as bytes
+        readscan = detectutf8(true) ? scantext(rbuf + bom, rlen - bom) : textscan{};
+    }
+    close(fd);
     readutf8 = readscan.decodes();
     if (readutf8) rlen = bom + decodetext(rbuf + bom, rlen - bom);
     return 1;
@@ -468,7 +546,7 @@ void gfile() {
         readdev = st.st_dev;
         readino = st.st_ino;
     }
-    if (fd < 0 || !loadfile(fd)) {
+    if (fd < 0 || !loadfile(fd, !checking)) {
         diserr("File not found (or no read permission)");
         ioerr = 2;
         return;
@@ -484,8 +562,9 @@ void gfile() {
         last--;
         if (!reserve) ioerr = 1;
     }
-    free(rbuf);
+    if (!rplaced) free(rbuf);
     rbuf = nullptr;
+    rplaced = 0;
     rlen = rpos = 0;
 }
 
@@ -585,18 +664,18 @@ static int firstput;  // 1 while the first line of the corefile is being written
 static void putencoded(const unsigned char *t, size_t n) {
     const unsigned char *end = t + n;
     if (firstput && n >= 3 && memcmp(t, BOM, 3) == 0) {
-        if (fwrite(t, 1, 3, fptr) != 3) ioerr = 1;
+        if (fwrite_unlocked(t, 1, 3, fptr) != 3) ioerr = 1;
         t += 3;
     }
     while (t < end) {
         const unsigned char *p = t;
         while (p < end && *p < 0x80)
             p++;
-        if (p > t && fwrite(t, 1, size_t(p - t), fptr) != size_t(p - t)) ioerr = 1;
+        if (p > t && fwrite_unlocked(t, 1, size_t(p - t), fptr) != size_t(p - t)) ioerr = 1;
         if (p == end) break;
         unsigned char u[UTF8MAX];
         int k = utf8put(*p, u);
-        if (fwrite(u, 1, size_t(k), fptr) != size_t(k)) ioerr = 1;
+        if (fwrite_unlocked(u, 1, size_t(k), fptr) != size_t(k)) ioerr = 1;
         t = p + 1;
     }
 }
@@ -606,7 +685,7 @@ void putl() {
     size_t n = size_t(l->length);
     if (encodeout)
         putencoded(textbase + l->index, n);
-    else if (n > 0 && fwrite(textbase + l->index, 1, n, fptr) != n)
+    else if (n > 0 && fwrite_unlocked(textbase + l->index, 1, n, fptr) != n)
         ioerr = 1;
     if (!lfonly && putc_unlocked('\r', fptr) == EOF) ioerr = 1;
     if (putc_unlocked('\n', fptr) == EOF) ioerr = 1;

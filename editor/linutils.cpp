@@ -8,6 +8,7 @@
 #include "stars.h"
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 int hdrfails = 0;
 LINEMARK linemark[NCORE];
@@ -52,6 +53,20 @@ void rewindhdrs() {
     fillpos = 0;
 }
 
+// A new block's pages made ready in one call rather than by a page fault each (where the
+// system can): a block is taken when headers are about to fill it.
+static void populate(void *p, size_t n) {
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = 4096;
+    uintptr_t from = (uintptr_t(p) + page - 1) & ~(page - 1);
+    uintptr_t to = (uintptr_t(p) + n) & ~(page - 1);
+    if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
 // The next unused header of the pool; a new block when the last is used up.
 static LINE *carvehdr() {
     if (fillblock && fillpos == HDRBLOCK && fillblock->next) {
@@ -61,6 +76,7 @@ static LINE *carvehdr() {
     if (!fillblock || fillpos == HDRBLOCK) {
         auto *b = new (std::nothrow) hdrblock;
         if (!b) return nullptr;
+        populate(b, sizeof *b);
         b->next = nullptr;
         if (fillblock)
             fillblock->next = b;

@@ -126,4 +126,27 @@ TEST(Charset, AWholeTextDecodesOnlyWhenItIsUtf8OfTheSet) {
     }
 }
 
+// A text looked at in parts, cut anywhere (inside a sequence too), is seen as it is whole.
+TEST(Charset, ATextLookedAtInPartsIsSeenAsWhole) {
+    const std::string texts[] = {"cœur l’été 10 € et ça\n", "你好 été\xc3", "caf\xe9 été",
+                                 std::string(70, 'a') + "é" + std::string(70, 'b') + "\xe2\x82"};
+    for (const std::string &text : texts) {
+        auto *p = reinterpret_cast<const unsigned char *>(text.data());
+        textscan whole = scantext(p, text.size());
+        for (size_t cut = 0; cut <= text.size(); cut++) {
+            for (size_t cut2 = cut; cut2 <= text.size(); cut2 += 7) {
+                partscan part;
+                part.more(p, cut, false);
+                part.more(p, cut2, false);
+                part.more(p, text.size(), true);
+                ASSERT_EQ(part.seen.multi, whole.multi)
+                    << text << " cut at " << cut << ", " << cut2;
+                ASSERT_EQ(part.seen.beyond, whole.beyond) << text << " cut at " << cut;
+                ASSERT_EQ(part.seen.broken, whole.broken) << text << " cut at " << cut;
+                ASSERT_EQ(part.done, text.size());
+            }
+        }
+    }
+}
+
 } // namespace

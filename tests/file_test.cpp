@@ -874,3 +874,87 @@ TEST_F(FileTest, AUtf8FileLargerThanTheArenaIsReadWholeAndWrittenWhole) {
     EXPECT_EQ(savedas(at("out")), big);
     filedecoding = DECODE_LOCALE;
 }
+
+// A regular file that fits is read straight into the arena and its lines adopted where
+// they lie; a pipe is read through a buffer of its own. Both must give the same lines,
+// and the lines read in place must take edits and a collection like any other.
+TEST_F(FileTest, AFileReadInPlaceGivesWhatABufferedReadGives) {
+    filedecoding = DECODE_ALWAYS;
+    const struct {
+        const char *what;
+        std::string bytes;
+        int oct, first, last;
+    } cases[] = {
+        {"plain", "one\ntwo\nthree\n", 0, 1, 200000},
+        {"CR LF and lone CRs", "a\r\nb\rc\r\n\r\nd", 0, 1, 200000},
+        {"VT, NUL and 255", std::string("a\vb\0c\xff\n\xff", 8), 0, 1, 200000},
+        {"trailing blanks", "a   \n    \nb \n", 0, 1, 200000},
+        {"markers", "\\rName|\n\\l\n\\mM  \n\\x\n", 0, 1, 200000},
+        {"tabs kept", "a\tb\n\t\n", 1, 1, 200000},
+        {"tabs expanded", "a\tb\n\tc\n", 0, 1, 200000},
+        {"utf-8 with a bom", "\xef\xbb\xbf\xc3\xa9t\xc3\xa9\r\n\xc5\x93il\n", 0, 1, 200000},
+        {"broken utf-8", "\xc3\n\xa9\n", 0, 1, 200000},
+        {"a range", "L1\nL2\r\nL3  \nL4\nL5\nL6\n", 0, 2, 4},
+        {"empty", "", 0, 1, 200000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        octflag = c.oct;
+        resetstore();
+        int pipefd[2];
+        ASSERT_EQ(pipe(pipefd), 0);
+        ASSERT_EQ(write(pipefd[1], c.bytes.data(), c.bytes.size()), ssize_t(c.bytes.size()));
+        close(pipefd[1]);
+        params("/proc/self/fd/" + std::to_string(pipefd[0]), c.first, c.last);
+        fetchfile();
+        close(pipefd[0]);
+        std::vector<Line> buffered = lines();
+        int enc = coreenc[corenum];
+
+        resetstore();
+        std::vector<Line> placed = fetch(c.bytes, c.first, c.last);
+        EXPECT_EQ(placed, buffered);
+        EXPECT_EQ(coreenc[corenum], enc);
+        EXPECT_EQ(checkstore(), "");
+
+        // An edit at the end of the first line, then a collection.
+        cc().lnptr = cc().header->down;
+        cc().curcol = cc().lnptr->length + 1;
+        cadd('!');
+        garbage();
+        EXPECT_EQ(checkstore(), "");
+        buffered[0] = {buffered[0].first == K_EMPTY ? K_TEXT : buffered[0].first,
+                       buffered[0].second + "!"};
+        EXPECT_EQ(lines(), buffered);
+    }
+    filedecoding = DECODE_LOCALE;
+}
+
+// A file larger than the free arena whose stored text fits (its blanks go) is read whole
+// through a buffer; a file read in place after the corefile's own lines is inserted
+// where asked.
+TEST_F(FileTest, FilesThatDoNotFitInPlaceAndInsertionsReadInPlace) {
+    std::string filler(ARENASIZE - 1200000, 'f');
+    fetch(filler);
+    const std::string line = "words" + std::string(95, ' ') + "\n"; // 101 bytes, 5 kept
+    std::string blanks;
+    while (blanks.size() < 1300000)
+        blanks += line;
+    corenum = 2;
+    std::vector<Line> got = fetch(blanks);
+    EXPECT_FALSE(said("Truncated"));
+    EXPECT_EQ(got.size(), blanks.size() / line.size());
+    EXPECT_EQ(got.back(), (Line{0, "words"}));
+    EXPECT_EQ(checkstore(), "");
+    corenum = 1;
+
+    resetstore();
+    settext({"first", "last"}, 1);
+    spit(at("mid"), "m1\r\nm2  \n");
+    params(at("mid"));
+    insrtfile();
+    EXPECT_EQ(lines(), (std::vector<Line>{{0, "first"}, {0, "m1"}, {0, "m2"}, {0, "last"}}));
+    garbage();
+    EXPECT_EQ(lines(), (std::vector<Line>{{0, "first"}, {0, "m1"}, {0, "m2"}, {0, "last"}}));
+    EXPECT_EQ(checkstore(), "");
+}
