@@ -2,6 +2,7 @@
 #include "charset.h"
 
 #include <algorithm>
+#include <bit>
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
@@ -54,20 +55,25 @@ int utf8put(unsigned char b, unsigned char *out) {
     return 3;
 }
 
-// The next byte at or after s that is not ASCII, or end.
+// The next byte at or after s that is not ASCII, or end: eight bytes at a time, and 64
+// at a time through a long run of ASCII.
 static const unsigned char *nextwide(const unsigned char *s, const unsigned char *end) {
     constexpr uint64_t HIGH = 0x8080808080808080ULL;
-    while (s + 64 <= end) { // 64 bytes at a time while they are all ASCII
-        uint64_t w[8];
-        memcpy(w, s, 64);
-        if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & HIGH) break;
-        s += 64;
-    }
     while (s + 8 <= end) {
         uint64_t w;
         memcpy(&w, s, 8);
-        if (w & HIGH) break;
+        if (uint64_t high = w & HIGH) {
+            if constexpr (std::endian::native == std::endian::little)
+                return s + (std::countr_zero(high) >> 3);
+            break;
+        }
         s += 8;
+        while (s + 64 <= end) {
+            uint64_t v[8];
+            memcpy(v, s, 64);
+            if ((v[0] | v[1] | v[2] | v[3] | v[4] | v[5] | v[6] | v[7]) & HIGH) break;
+            s += 64;
+        }
     }
     while (s < end && *s < 0x80)
         s++;

@@ -659,25 +659,28 @@ constexpr const char *markers[7] = {
 static int encodeout; // 1 while a write encodes the text as UTF-8
 static int firstput;  // 1 while the first line of the corefile is being written
 
-// The n bytes at t in UTF-8: runs of ASCII with one write each. A BOM kept as bytes at
-// the start of the first line goes out as it came.
+// The n bytes at t in UTF-8, encoded a piece at a time and written with one call a piece.
+// A BOM kept as bytes at the start of the first line goes out as it came.
 static void putencoded(const unsigned char *t, size_t n) {
+    constexpr size_t PIECE = 1024;
+    unsigned char out[PIECE * UTF8MAX];
     const unsigned char *end = t + n;
+    size_t k = 0;
     if (firstput && n >= 3 && memcmp(t, BOM, 3) == 0) {
-        if (fwrite_unlocked(t, 1, 3, fptr) != 3) ioerr = 1;
+        memcpy(out, t, 3);
+        k = 3;
         t += 3;
     }
-    while (t < end) {
-        const unsigned char *p = t;
-        while (p < end && *p < 0x80)
-            p++;
-        if (p > t && fwrite_unlocked(t, 1, size_t(p - t), fptr) != size_t(p - t)) ioerr = 1;
-        if (p == end) break;
-        unsigned char u[UTF8MAX];
-        int k = utf8put(*p, u);
-        if (fwrite_unlocked(u, 1, size_t(k), fptr) != size_t(k)) ioerr = 1;
-        t = p + 1;
-    }
+    do {
+        const unsigned char *stop = t + std::min<size_t>(PIECE - 1, size_t(end - t));
+        for (; t < stop; t++)
+            if (*t < 0x80)
+                out[k++] = *t;
+            else
+                k += size_t(utf8put(*t, out + k));
+        if (k > 0 && fwrite_unlocked(out, 1, k, fptr) != k) ioerr = 1;
+        k = 0;
+    } while (t < end);
 }
 
 void putl() {
