@@ -146,14 +146,17 @@ static bool plainpattern(const char *p) {
 }
 
 // The first place from `from` on where the n bytes of pat lie within the len bytes of
-// text: memchr for the first byte, then memcmp; -1 when there is none.
+// text: memchr for the first byte, then the rest compared in place; -1 when there is none.
 static int64_t findbytes(const unsigned char *text, int64_t len, const char *pat, size_t n,
                          int64_t from) {
     const unsigned char *end = text + len, *p = text + from;
     while (end - p >= int64_t(n)) {
         p = static_cast<const unsigned char *>(memchr(p, pat[0], size_t(end - p) - n + 1));
         if (!p) return -1;
-        if (memcmp(p + 1, pat + 1, n - 1) == 0) return p - text;
+        size_t k = 1;
+        while (k < n && p[k] == static_cast<unsigned char>(pat[k]))
+            k++;
+        if (k == n) return p - text;
         p++;
     }
     return -1;
