@@ -1,6 +1,7 @@
 #!/bin/sh
 # Whole-process time of batch runs over a 3.5 MB text, without a terminal for anyone:
 #   copy    kel -p (FETCH, SAVE, GOODBYE)     vim -es (:w copy)       sed -n 'w copy', cp
+#           and the floor: bench/copy_floor.cpp reads, indexes and writes the lines (fsync)
 #   utf8    the same copy of the text with French letters in UTF-8, kel in a UTF-8 locale
 #           (decoded when read, encoded when written)
 #   change  kel -p (FETCH, CHANGE the|THE,    vim -es (:%s/the/THE/g, sed -i s/the/THE/g
@@ -11,6 +12,7 @@
 set -eu
 
 KEL=$(realpath "${1:-build/kel}")
+FLOOR=$(dirname "$KEL")/bench/copy_floor
 MAKETEXT=$(realpath "$(dirname "$0")/make_text.py")
 REPEATS=${2:-5}
 command -v vim >/dev/null || { echo "vim is needed (apt-get install vim)" >&2; exit 1; }
@@ -61,6 +63,11 @@ c_sed=$(best 'rm -f copy.txt' sed -n 'w copy.txt' text.txt)
 cmp -s kel-copy.txt text.txt && cmp -s vim-copy.txt text.txt && cmp -s copy.txt text.txt ||
     { echo "the copies differ" >&2; exit 1; }
 c_cp=$(best 'rm -f copy.txt' cp text.txt copy.txt)
+c_floor=
+if [ -x "$FLOOR" ]; then
+    c_floor=$(best 'rm -f copy.txt' "$FLOOR" text.txt copy.txt)
+    cmp -s copy.txt text.txt || { echo "the floor's copy differs" >&2; exit 1; }
+fi
 
 # utf8: the same with UTF-8 text, which kel decodes and encodes back.
 u_kel=$(best 'rm -f copy.txt' env LANG=C.UTF-8 LC_ALL=C.UTF-8 "$KEL" -p copyu.proc)
@@ -83,6 +90,8 @@ printf '%-7s %8.3fs %8.3fs %8.3fs %8s %8s\n' copy "$c_kel" "$c_vim" "$c_sed" \
     "$(ratio "$c_kel" "$c_vim")" "$(ratio "$c_kel" "$c_sed")"
 printf '%-7s %8.3fs %8.3fs %8.3fs %8s %8s (cp in the sed column, kel/cp)\n' copy "$c_kel" "$c_vim" \
     "$c_cp" "$(ratio "$c_kel" "$c_vim")" "$(ratio "$c_kel" "$c_cp")"
+[ -z "$c_floor" ] || printf '%-7s %8.3fs %8.3fs %8.3fs %8s %8s (the floor in the sed column, kel/floor)\n' \
+    copy "$c_kel" "$c_vim" "$c_floor" "$(ratio "$c_kel" "$c_vim")" "$(ratio "$c_kel" "$c_floor")"
 printf '%-7s %8.3fs %8.3fs %8.3fs %8s %8s (cp in the sed column, kel/cp)\n' utf8 "$u_kel" "$u_vim" \
     "$u_cp" "$(ratio "$u_kel" "$u_vim")" "$(ratio "$u_kel" "$u_cp")"
 printf '%-7s %8.3fs %8.3fs %8.3fs %8s %8s\n' change "$h_kel" "$h_vim" "$h_sed" \
