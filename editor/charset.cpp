@@ -55,9 +55,7 @@ int utf8put(unsigned char b, unsigned char *out) {
     return 3;
 }
 
-// The next byte at or after s that is not ASCII, or end: eight bytes at a time, and 64
-// at a time through a long run of ASCII.
-static const unsigned char *nextwide(const unsigned char *s, const unsigned char *end) {
+const unsigned char *nextwide(const unsigned char *s, const unsigned char *end) {
     constexpr uint64_t HIGH = 0x8080808080808080ULL;
     while (s + 8 <= end) {
         uint64_t w;

@@ -62,6 +62,10 @@ struct textscan {
     bool noted() const { return multi > 0 && !decodes(); } // UTF-8 in it, read as bytes
 };
 
+// The next byte at or after s that is not ASCII, or end: eight bytes at a time, and 64
+// at a time through a long run of ASCII.
+const unsigned char *nextwide(const unsigned char *s, const unsigned char *end);
+
 // A text looked at as UTF-8 while it arrives in parts: `more` looks at the bytes from
 // `done` up to n; a sequence cut by the end of a part that is not the last waits there.
 struct partscan {

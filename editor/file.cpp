@@ -659,28 +659,40 @@ constexpr const char *markers[7] = {
 static int encodeout; // 1 while a write encodes the text as UTF-8
 static int firstput;  // 1 while the first line of the corefile is being written
 
-// The n bytes at t in UTF-8, encoded a piece at a time and written with one call a piece.
-// A BOM kept as bytes at the start of the first line goes out as it came.
+// n bytes into the file being written.
+static void emit(const unsigned char *t, size_t n) {
+    if (n > 0 && fwrite_unlocked(t, 1, n, fptr) != n) ioerr = 1;
+}
+
+// The n bytes at t in UTF-8: runs of ASCII copied whole, the rest encoded, each piece
+// written with one call. A BOM kept as bytes at the start of the first line goes out as
+// it came.
 static void putencoded(const unsigned char *t, size_t n) {
-    constexpr size_t PIECE = 1024;
-    unsigned char out[PIECE * UTF8MAX];
     const unsigned char *end = t + n;
-    size_t k = 0;
     if (firstput && n >= 3 && memcmp(t, BOM, 3) == 0) {
-        memcpy(out, t, 3);
-        k = 3;
+        emit(t, 3);
         t += 3;
     }
-    do {
-        const unsigned char *stop = t + std::min<size_t>(PIECE - 1, size_t(end - t));
-        for (; t < stop; t++)
-            if (*t < 0x80)
-                out[k++] = *t;
-            else
-                k += size_t(utf8put(*t, out + k));
-        if (k > 0 && fwrite_unlocked(out, 1, k, fptr) != k) ioerr = 1;
-        k = 0;
-    } while (t < end);
+    constexpr size_t ROOM = 4096;
+    unsigned char out[ROOM];
+    size_t k = 0;
+    while (t < end) {
+        const unsigned char *wide = nextwide(t, end);
+        size_t run = size_t(wide - t);
+        if (k + run + UTF8MAX > ROOM) {
+            emit(out, k);
+            k = 0;
+        }
+        if (run + UTF8MAX > ROOM) { // a long run of ASCII goes straight out
+            emit(t, run);
+        } else {
+            memcpy(out + k, t, run);
+            k += run;
+        }
+        t = wide;
+        if (t < end) k += size_t(utf8put(*t++, out + k));
+    }
+    emit(out, k);
 }
 
 void putl() {
