@@ -3,6 +3,7 @@
 #include "file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "charset.h"
 #include "corutils.h"
@@ -211,21 +215,41 @@ static constexpr specialset makespecial() {
 }
 static constexpr specialset special = makespecial();
 
-// The first byte at or after q that `stop` marks, or end: eight bytes at a time while
-// none of them is below 14 (where the line ends, CR and tab are) or 255.
+// Where the next byte below 14 (line ends, CR, tab lie there) or 255 may be in the
+// block of bytes at q: 16 bytes with SSE2, else 8; the block's size when none is.
+#ifdef __SSE2__
+constexpr int BLOCK = 16;
+static int maybespecial(const unsigned char *q) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(13)), v);
+    __m128i top = _mm_cmpeq_epi8(v, _mm_set1_epi8(-1));
+    unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(low, top)));
+    return mask ? std::countr_zero(mask) : BLOCK;
+}
+#else
+constexpr int BLOCK = 8;
+static int maybespecial(const unsigned char *q) {
+    constexpr uint64_t ONES = 0x0101010101010101ULL, HIGH = ONES * 0x80;
+    uint64_t w;
+    memcpy(&w, q, 8);
+    return ((w - ONES * 14) & ~w & HIGH) | ((~w - ONES) & w & HIGH) ? 0 : BLOCK;
+}
+#endif
+
+// The first byte at or after q that `stop` marks, or end.
 static const unsigned char *ordinaryrun(const unsigned char *q, const unsigned char *end,
                                         const bool *stop) {
-    constexpr uint64_t ONES = 0x0101010101010101ULL, HIGH = ONES * 0x80;
-    for (;;) {
-        for (uint64_t w; q + 8 <= end; q += 8) {
-            memcpy(&w, q, 8);
-            if (((w - ONES * 14) & ~w & HIGH) | ((~w - ONES) & w & HIGH)) break;
-        }
-        const unsigned char *word = std::min(q + 8, end);
-        for (; q < word; q++)
+    while (q + BLOCK <= end) {
+        int k = maybespecial(q);
+        q += k;
+        if (k < BLOCK) {
             if (stop[*q]) return q;
-        if (q == end) return end;
+            q++;
+        }
     }
+    for (; q < end; q++)
+        if (stop[*q]) return q;
+    return end;
 }
 
 // A file read in place: the next line starts where its bytes lie, and the bytes left
