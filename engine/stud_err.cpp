@@ -118,18 +118,35 @@ int same_as_shown(const char *marked, const char *plain) {
 // Bytes of sentence punctuation (the editor's set, Windows-1252): stops, commas and
 // colons, brackets, quotes, guillemets, dashes and the no-break space that French puts
 // before some of them. The apostrophes and the hyphen belong to words.
-int sentence_punct(unsigned char c) {
-    static const char marks[] =
-        ".,;:!?\"()[]\x82\x84\x85\x8B\x93\x94\x96\x97\x9B\xA0\xA1\xAB\xBB\xBF";
-    return c != 0 && memchr(marks, c, sizeof marks - 1) != nullptr;
+namespace {
+constexpr char PUNCTS[] = ".,;:!?\"()[]\x82\x84\x85\x8B\x93\x94\x96\x97\x9B\xA0\xA1\xAB\xBB\xBF";
+
+// A flag per byte: 1 sentence punctuation, 2 a space between words.
+struct byte_kinds {
+    unsigned char kind[256];
+};
+
+constexpr byte_kinds make_kinds() {
+    byte_kinds t{};
+    for (const char *m = PUNCTS; *m; m++)
+        t.kind[(unsigned char)*m] |= 1;
+    t.kind[' '] |= 2;
+    t.kind['\t'] |= 2;
+    t.kind[0xA0] |= 2;
+    return t;
 }
+
+constexpr byte_kinds KINDS = make_kinds();
+} // namespace
+
+int sentence_punct(unsigned char c) { return KINDS.kind[c] & 1; }
 
 static int apostrophe(unsigned char c) { return c == '\'' || c == 0x92; }
 
-static int word_space(char c) { return c == ' ' || c == '\t' || (unsigned char)c == 0xA0; }
+static int word_space(char c) { return KINDS.kind[(unsigned char)c] & 2; }
 
 // Punctuation or a space, taken off the ends of a word.
-static int off_ends(char c) { return sentence_punct((unsigned char)c) || word_space(c); }
+static int off_ends(char c) { return KINDS.kind[(unsigned char)c] != 0; }
 
 // Take the sentence punctuation (and spaces) off both ends of s, in place, and read the
 // typographic apostrophe as '; returns s.
@@ -146,16 +163,28 @@ static char *trim_punct(char *s) {
 }
 
 char *bare_word(const char *marked) {
-    char *s = strip_marks(marked);
-    return s ? trim_punct(s) : nullptr;
+    char *s = (char *)malloc(marked ? strlen(marked) + 1 : 1);
+    if (s == nullptr) return nullptr;
+    size_t k = 0;
+    for (const char *p = marked ? marked : empty; int c = shown_byte(&p);)
+        if (k > 0 || !off_ends(char(c))) s[k++] = apostrophe((unsigned char)c) ? '\'' : char(c);
+    while (k > 0 && off_ends(s[k - 1]))
+        k--;
+    s[k] = 0;
+    return s;
 }
 
 int same_word(const char *marked, const char *plain) {
     if (plain == nullptr || *plain == 0) return 0;
-    char *b = bare_word(marked);
-    int same = b && strcmp(b, plain) == 0;
-    free(b);
-    return same;
+    const char *p = marked ? marked : empty;
+    int c = shown_byte(&p);
+    while (c && off_ends(char(c)))
+        c = shown_byte(&p);
+    for (; *plain; plain++, c = shown_byte(&p))
+        if (c == 0 || (apostrophe((unsigned char)c) ? '\'' : c) != (unsigned char)*plain) return 0;
+    while (c && off_ends(char(c)))
+        c = shown_byte(&p);
+    return c == 0;
 }
 
 // Does the word as shown hold nothing, or only sentence punctuation (punct 1)?
@@ -332,10 +361,14 @@ static void phase(int which, const char *note) {
     progress(note);
 }
 
+// The leaf a row of comparisons is about and its compared form, made once per row.
+static const treenode *row_leaf = nullptr;
+static char *row_word = nullptr;
+
 void err_word_diff(const char *response, treenode *expected, lexdiff *report) {
     clear_lexdiff(report);
     char *saved = expected->morphed_word;
-    char *word = bare_word(saved);
+    char *word = expected == row_leaf && row_word ? row_word : bare_word(saved);
     if (word == nullptr) return;
     expected->morphed_word = word;
     int d = strdiff(word, response);
@@ -358,7 +391,7 @@ void err_word_diff(const char *response, treenode *expected, lexdiff *report) {
         }
     }
     expected->morphed_word = saved;
-    free(word);
+    if (word != row_word) free(word);
 }
 
 // ---- scoring a root
@@ -400,6 +433,8 @@ scorelist err_lexlist_diff(err_lex *wordlist, treenode *expectlist) {
         phono_row(l);
         syn_row(l);
         char *exp = bare_word(l->morphed_word);
+        row_leaf = l;
+        row_word = exp;
         int j = 1;
         for (err_lex *w = wordlist; w; w = w->next, j++) {
             lexdiff *cell = &matrix[size_t(i - 1) * y + (j - 1)];
@@ -409,6 +444,8 @@ scorelist err_lexlist_diff(err_lex *wordlist, treenode *expectlist) {
             free(recased);
             if (i == j) score += class_weight(cell->matchclass);
         }
+        row_leaf = nullptr;
+        row_word = nullptr;
         free(exp);
     }
     phono_row(nullptr);
