@@ -115,37 +115,187 @@ int same_as_shown(const char *marked, const char *plain) {
     }
 }
 
-// The response's words split at spaces, in order.
-static err_lex *split_words(const char *text, int *count) {
+// Bytes of sentence punctuation (the editor's set, Windows-1252): stops, commas and
+// colons, brackets, quotes, guillemets, dashes and the no-break space that French puts
+// before some of them. The apostrophes and the hyphen belong to words.
+namespace {
+constexpr char PUNCTS[] = ".,;:!?\"()[]\x82\x84\x85\x8B\x93\x94\x96\x97\x9B\xA0\xA1\xAB\xBB\xBF";
+
+// A flag per byte: 1 sentence punctuation, 2 a space between words.
+struct byte_kinds {
+    unsigned char kind[256];
+};
+
+constexpr byte_kinds make_kinds() {
+    byte_kinds t{};
+    for (const char *m = PUNCTS; *m; m++)
+        t.kind[(unsigned char)*m] |= 1;
+    t.kind[' '] |= 2;
+    t.kind['\t'] |= 2;
+    t.kind[0xA0] |= 2;
+    return t;
+}
+
+constexpr byte_kinds KINDS = make_kinds();
+} // namespace
+
+int sentence_punct(unsigned char c) { return KINDS.kind[c] & 1; }
+
+static int apostrophe(unsigned char c) { return c == '\'' || c == 0x92; }
+
+static int word_space(char c) { return KINDS.kind[(unsigned char)c] & 2; }
+
+// Punctuation or a space, taken off the ends of a word.
+static int off_ends(char c) { return KINDS.kind[(unsigned char)c] != 0; }
+
+// Take the sentence punctuation (and spaces) off both ends of s, in place, and read the
+// typographic apostrophe as '; returns s.
+static char *trim_punct(char *s) {
+    size_t a = 0, b = strlen(s);
+    while (a < b && off_ends(s[a]))
+        a++;
+    while (b > a && off_ends(s[b - 1]))
+        b--;
+    for (size_t k = a; k < b; k++)
+        s[k - a] = apostrophe((unsigned char)s[k]) ? '\'' : s[k];
+    s[b - a] = 0;
+    return s;
+}
+
+char *bare_word(const char *marked) {
+    char *s = (char *)malloc(marked ? strlen(marked) + 1 : 1);
+    if (s == nullptr) return nullptr;
+    size_t k = 0;
+    for (const char *p = marked ? marked : empty; int c = shown_byte(&p);)
+        if (k > 0 || !off_ends(char(c))) s[k++] = apostrophe((unsigned char)c) ? '\'' : char(c);
+    while (k > 0 && off_ends(s[k - 1]))
+        k--;
+    s[k] = 0;
+    return s;
+}
+
+int same_word(const char *marked, const char *plain) {
+    if (plain == nullptr || *plain == 0) return 0;
+    const char *p = marked ? marked : empty;
+    int c = shown_byte(&p);
+    while (c && off_ends(char(c)))
+        c = shown_byte(&p);
+    for (; *plain; plain++, c = shown_byte(&p))
+        if (c == 0 || (apostrophe((unsigned char)c) ? '\'' : c) != (unsigned char)*plain) return 0;
+    while (c && off_ends(char(c)))
+        c = shown_byte(&p);
+    return c == 0;
+}
+
+// Does the word as shown hold nothing, or only sentence punctuation (punct 1)?
+static int shows_only(const char *marked, int punct) {
+    for (const char *p = marked ? marked : empty; int c = shown_byte(&p);)
+        if (!punct || !off_ends(char(c))) return 0;
+    return 1;
+}
+
+treenode *word_leaf(treenode *l) {
+    while (l && l->morphed_word && *l->morphed_word && shows_only(l->morphed_word, 1))
+        l = l->right;
+    return l;
+}
+
+// The capital of a lowercase letter (ASCII, Latin-1 and the set's s, oe and z with
+// caron), any other byte itself.
+static unsigned char capital_of(unsigned char c) {
+    if (lowerletter(c)) return (unsigned char)(c - 32);
+    if (c == 0x9A || c == 0x9C || c == 0x9E) return (unsigned char)(c - 16);
+    return c;
+}
+
+static int same_letter(unsigned char a, unsigned char b) { return capital_of(a) == capital_of(b); }
+
+// A copy of the response word with its first letter in the case of the expected word's,
+// when that is all that differs there; null when nothing changes. A sentence's first
+// letter is a capital whatever the word, so its case says nothing about the word.
+static char *initial_case(const char *resp, const char *exp) {
+    if (resp == nullptr || exp == nullptr || *resp == 0 || *resp == *exp) return nullptr;
+    if (!same_letter((unsigned char)*resp, (unsigned char)*exp)) return nullptr;
+    char *s = v_strdup(resp);
+    if (s) *s = *exp;
+    return s;
+}
+
+// Is the piece (n bytes of the response, ending in an apostrophe) an elided word of
+// the sentence of a root being compared: a leaf that shows it, the first letter in
+// either case?
+static int elided(const char *piece, size_t n) {
+    char *w = (char *)malloc(n + 1);
+    if (w == nullptr) return 0;
+    memcpy(w, piece, n);
+    w[n] = 0;
+    trim_punct(w);
+    size_t len = strlen(w);
+    int found = 0;
+    for (int j = 0; j < ERRROOTS && !found && len > 1 && w[len - 1] == '\''; j++) {
+        if (!rootset[j]) continue;
+        for (treenode *l = word_leaf(first_leaf(err_root_tree(j))); l && !found;
+             l = word_leaf(l->right)) {
+            char *b = bare_word(l->morphed_word);
+            found = b && strlen(b) == len && same_letter((unsigned char)*b, (unsigned char)*w) &&
+                    strcmp(b + 1, w + 1) == 0;
+            free(b);
+        }
+    }
+    free(w);
+    return found;
+}
+
+// Append the n bytes at p as a word unless they are only punctuation; 0 when memory is out.
+static int add_word(err_lex ***end, const char *p, size_t n, int *count) {
+    char *t = (char *)malloc(n + 1), *b = (char *)malloc(n + 1);
+    err_lex *w = (err_lex *)malloc(sizeof(err_lex));
+    if (t == nullptr || b == nullptr || w == nullptr) {
+        free(t), free(b), free(w);
+        return 0;
+    }
+    memcpy(t, p, n);
+    t[n] = 0;
+    memcpy(b, p, n);
+    b[n] = 0;
+    if (*trim_punct(b) == 0) {
+        free(t), free(b), free(w);
+        return 1;
+    }
+    *w = {t, b, nullptr};
+    **end = w;
+    *end = &w->next;
+    ++*count;
+    return 1;
+}
+
+err_lex *err_split_response(const char *text, int *count) {
     err_lex *head = nullptr, **end = &head;
     *count = 0;
     for (const char *p = text; p && *p;) {
-        while (*p == ' ')
+        while (word_space(*p))
             p++;
-        size_t n = strcspn(p, " ");
+        size_t n = 0;
+        while (p[n] && !word_space(p[n]))
+            n++;
         if (n == 0) break;
-        err_lex *w = (err_lex *)malloc(sizeof(err_lex));
-        char *t = (char *)malloc(n + 1);
-        if (w == nullptr || t == nullptr) {
-            free(w);
-            free(t);
-            break;
-        }
-        memcpy(t, p, n);
-        t[n] = 0;
-        *w = {t, nullptr};
-        *end = w;
-        end = &w->next;
-        ++*count;
+        size_t start = 0;
+        for (size_t k = start; k + 1 < n; k++)
+            if (apostrophe((unsigned char)p[k]) && elided(p + start, k + 1 - start)) {
+                if (!add_word(&end, p + start, k + 1 - start, count)) return head;
+                start = k + 1;
+            }
+        if (!add_word(&end, p + start, n - start, count)) return head;
         p += n;
     }
     return head;
 }
 
-static void free_words(err_lex *w) {
+void err_free_words(err_lex *w) {
     while (w) {
         err_lex *next = w->next;
         free(w->original_text);
+        free(w->word);
         free(w);
         w = next;
     }
@@ -211,10 +361,14 @@ static void phase(int which, const char *note) {
     progress(note);
 }
 
+// The leaf a row of comparisons is about and its compared form, made once per row.
+static const treenode *row_leaf = nullptr;
+static char *row_word = nullptr;
+
 void err_word_diff(const char *response, treenode *expected, lexdiff *report) {
     clear_lexdiff(report);
     char *saved = expected->morphed_word;
-    char *word = strip_marks(saved);
+    char *word = expected == row_leaf && row_word ? row_word : bare_word(saved);
     if (word == nullptr) return;
     expected->morphed_word = word;
     int d = strdiff(word, response);
@@ -237,7 +391,7 @@ void err_word_diff(const char *response, treenode *expected, lexdiff *report) {
         }
     }
     expected->morphed_word = saved;
-    free(word);
+    if (word != row_word) free(word);
 }
 
 // ---- scoring a root
@@ -264,23 +418,35 @@ scorelist err_lexlist_diff(err_lex *wordlist, treenode *expectlist) {
     phases_shown = 0;
     scorelist result = {nullptr, 0};
     int x = 0, y = 0;
-    for (treenode *l = first_leaf(expectlist); l; l = l->right)
+    for (treenode *l = word_leaf(first_leaf(expectlist)); l; l = word_leaf(l->right))
         x++;
     for (err_lex *w = wordlist; w; w = w->next)
         y++;
     lexdiff *matrix = (lexdiff *)calloc(size_t(x) * y + 1, sizeof(lexdiff));
     if (matrix == nullptr) return result;
     int64_t score = 0;
+    treenode *initial = word_leaf(first_leaf(expectlist)); // the sentence's first word
+    while (initial && shows_only(initial->morphed_word, 0))
+        initial = word_leaf(initial->right);
     int i = 1;
-    for (treenode *l = first_leaf(expectlist); l; l = l->right, i++) {
+    for (treenode *l = word_leaf(first_leaf(expectlist)); l; l = word_leaf(l->right), i++) {
         phono_row(l);
         syn_row(l);
+        char *exp = bare_word(l->morphed_word);
+        row_leaf = l;
+        row_word = exp;
         int j = 1;
         for (err_lex *w = wordlist; w; w = w->next, j++) {
             lexdiff *cell = &matrix[size_t(i - 1) * y + (j - 1)];
-            err_word_diff(w->original_text, l, cell);
+            const char *resp = w->word ? w->word : w->original_text;
+            char *recased = l == initial || j == 1 ? initial_case(resp, exp) : nullptr;
+            err_word_diff(recased ? recased : resp, l, cell);
+            free(recased);
             if (i == j) score += class_weight(cell->matchclass);
         }
+        row_leaf = nullptr;
+        row_word = nullptr;
+        free(exp);
     }
     phono_row(nullptr);
     syn_row(nullptr);
@@ -348,7 +514,7 @@ void err_analysis(const char *resp) {
     err_Progress("Beginning error analysis");
     progress("Finding lexical units");
     int count = 0;
-    err_lex *words = split_words(resp, &count);
+    err_lex *words = err_split_response(resp, &count);
     if (count == 0) {
         diserr("No student response");
         return;
@@ -370,7 +536,7 @@ void err_analysis(const char *resp) {
     for (int j = 0; j < ERRROOTS; j++)
         if (rootset[j]) release_variants(err_root_tree(j));
     mrrelease(mark);
-    free_words(words);
+    err_free_words(words);
     free(best.output_text);
 }
 

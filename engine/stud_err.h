@@ -32,7 +32,8 @@ extern int rootsetinit;       // 1 once the root set has its default
 
 // One word of the response, in order.
 struct err_lex {
-    char *original_text; // owned
+    char *original_text; // owned: the word as typed, shown in the report
+    char *word;          // owned: as compared (bare_word), null to compare original_text
     err_lex *next;
 };
 
@@ -67,5 +68,20 @@ treenode *err_root_tree(int j);                // root j's generated tree, or nu
 // same_as_shown compares with a response word without copying (0 for an empty one).
 char *strip_marks(const char *word);
 int same_as_shown(const char *marked, const char *plain);
+// The word as compared: as shown, without the sentence punctuation at its ends (the
+// full stop, commas, quotes, ...; an apostrophe or a hyphen stays) and with the
+// typographic apostrophe read as '. bare_word makes a copy (null only when memory is
+// out); same_word compares with a compared response word (0 for an empty one).
+int sentence_punct(unsigned char c);
+char *bare_word(const char *marked);
+int same_word(const char *marked, const char *plain);
+// The leaf l, or the first leaf after it that is a word: a leaf whose word form is only
+// sentence punctuation is no expected word. Null at the end of the chain.
+treenode *word_leaf(treenode *l);
+// The response's words: split at spaces, a word cut after an apostrophe where the part
+// up to it is an elided word of a compared root's sentence, the sentence punctuation
+// of each word taken off for the comparison and a word of nothing else dropped.
+err_lex *err_split_response(const char *text, int *count);
+void err_free_words(err_lex *w);
 // Score = sum of weights; 64-bit, clamped into int.
 int clamp_score(int64_t s);

@@ -206,7 +206,7 @@ int err_gen_syn(treenode *node, const char *tag, int fieldnum, treenode **out) {
 
 // ---- the lexical test
 
-// The shown forms of one tag's candidates for the leaf, each ended by a NUL and the
+// The compared forms (bare_word) of one tag's candidates for the leaf, each ended by a NUL and the
 // list by an empty one; null when memory is out.
 static char *candidate_words(treenode *leaf, const tag_table *t) {
     treenode *cands[MAXTAGCANDS];
@@ -217,7 +217,7 @@ static char *candidate_words(treenode *leaf, const tag_table *t) {
         size += strlen(cands[k]->morphed_word ? cands[k]->morphed_word : "") + 1;
     char *list = (char *)malloc(size), *end = list;
     for (int k = 0; k < n && list; k++) {
-        char *w = strip_marks(cands[k]->morphed_word);
+        char *w = bare_word(cands[k]->morphed_word);
         size_t len = w ? strlen(w) : 0;
         if (len > 0) { // an empty form is no candidate
             memcpy(end, w, len + 1);

@@ -299,7 +299,7 @@ int compare_var(const char *stud_res, treenode *leaf, char **diffsout) {
     difference *kept = nullptr;
     int matched = 0;
     for (morphvar *v = leaf->mvar; v; v = v->next) {
-        if (!same_as_shown(v->variant, stud_res)) continue;
+        if (!same_word(v->variant, stud_res)) continue;
         matched = 1;
         if (difference *d = make_difference(v, leaf)) merge_difference(&kept, d);
     }

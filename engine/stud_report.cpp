@@ -80,7 +80,8 @@ char *err_get_report(const lexdiff *matrix, int xlen, int ylen, err_lex *respons
     const char **resp = (const char **)calloc(size_t(ylen) + 1, sizeof(char *));
     if (order && claimed && expected && resp) {
         int i = 1;
-        for (treenode *l = first_leaf(expectlist); l && i <= xlen; l = l->right, i++)
+        for (treenode *l = word_leaf(first_leaf(expectlist)); l && i <= xlen;
+             l = word_leaf(l->right), i++)
             expected[i] = strip_marks(l->morphed_word);
         int j = 1;
         for (err_lex *w = responses; w && j <= ylen; w = w->next, j++)

@@ -435,7 +435,9 @@ static void tagfile() {
 static void learner(const uint8_t *data, size_t size) {
     std::string text((const char *)data, size < 300 ? size : 300); // the editor takes 199
     const char *words = text.c_str();
-    if (words[strspn(words, " ")] == 0) return; // no words: the message waits for a key
+    int count = 0; // no words: the message waits for a key
+    err_free_words(err_split_response(words, &count));
+    if (count == 0) return;
     morphology();
     clear_mrdata();
     writefile("N (NUMBER, GENDER) V (EMPTY)");

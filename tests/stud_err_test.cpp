@@ -75,6 +75,39 @@ TEST(ShownWord, MarksAsTheSentenceShowsThem) {
     }
 }
 
+// Words are compared without the sentence punctuation at their ends; an apostrophe (the
+// typographic one read as ') or a hyphen stays, and a leaf of punctuation only is no word.
+TEST(ShownWord, BareWordsAndPunctuationLeaves) {
+    struct Case {
+        const char *marked, *bare;
+        bool word; // an expected word when it is a leaf
+    } cases[] = {
+        {"dort^.", "dort", true},
+        {"`l'^", "L'", true},
+        {"l\x92^", "l'", true},
+        {"aujourd'hui", "aujourd'hui", true},
+        {"\xab\xa0"
+         "chat\xa0\xbb,",
+         "chat", true},
+        {"(dort-il ?)", "dort-il", true},
+        {"-il", "-il", true},
+        {"^.", "", false},
+        {"^?!", "", false},
+        {"", "", true}, // an empty word form is still an expected word
+    };
+    for (const Case &c : cases) {
+        char *b = bare_word(c.marked);
+        EXPECT_STREQ(b, c.bare) << c.marked;
+        free(b);
+        EXPECT_EQ(same_word(c.marked, c.bare), *c.bare != 0) << c.marked;
+        treenode *n = makenode("N");
+        free(n->morphed_word);
+        n->morphed_word = v_strdup(c.marked);
+        EXPECT_EQ(word_leaf(n) == n, c.word) << c.marked;
+        purge_node(n);
+    }
+}
+
 class RootSet : public EngineTest {};
 
 TEST_F(RootSet, TextsAndLines) {
@@ -181,6 +214,115 @@ TEST_F(Analysis, CorrectMissingExtraAndApprox) {
     EXPECT_NE(std::find(logged.begin(), logged.end(), "CURRENT ROOT : R2"), logged.end());
 }
 
+// The response as a person types it: split at spaces, an elided word of the sentence cut
+// off after its apostrophe, the punctuation taken off for the comparison but shown.
+TEST_F(Analysis, ResponseWordsAsTyped) {
+    sentence({"le", "chat", "dort"});
+    setword(leaf[0], "`l'^");
+    setword(leaf[1], "histoire");
+    setword(leaf[2], "dort^.");
+    using P = std::vector<std::pair<std::string, std::string>>; // as typed, as compared
+    struct Case {
+        const char *response;
+        P words;
+    } cases[] = {
+        {"L'histoire dort.", {{"L'", "L'"}, {"histoire", "histoire"}, {"dort.", "dort"}}},
+        {"l\x92histoire", {{"l\x92", "l'"}, {"histoire", "histoire"}}},
+        {"\xabl'histoire\xbb", {{"\xabl'", "l'"}, {"histoire\xbb", "histoire"}}},
+        {"aujourd'hui qu'il", {{"aujourd'hui", "aujourd'hui"}, {"qu'il", "qu'il"}}},
+        {"l' histoire", {{"l'", "l'"}, {"histoire", "histoire"}}},
+        {"dort ! ?\xa0.", {{"dort", "dort"}}},
+        {" . , \xbb ", {}},
+    };
+    for (const Case &c : cases) {
+        int count = -1;
+        err_lex *words = err_split_response(c.response, &count);
+        P got;
+        for (err_lex *w = words; w; w = w->next)
+            got.push_back({w->original_text, w->word});
+        EXPECT_EQ(got, c.words) << c.response;
+        EXPECT_EQ(count, int(c.words.size())) << c.response;
+        err_free_words(words);
+    }
+    err_set_rootset("3"); // no tree: nothing is elided
+    int count = 0;
+    err_lex *words = err_split_response("l'histoire", &count);
+    EXPECT_EQ(count, 1);
+    err_free_words(words);
+}
+
+// A right answer typed with a capital, a final stop or other punctuation, an elided
+// article or a typographic apostrophe is correct; a wrong word is still caught, and
+// the report shows the words as typed.
+TEST_F(Analysis, RightAnswersTypedAsAPersonTypesThem) {
+    struct Case {
+        bool elision; // leaves `l'^ histoire dort^. (else le chat dort)
+        const char *response;
+        int score;
+        V report; // after the RESPONSE line, without ***
+    } cases[] = {
+        {false, "Le chat dort.", 0, {"CORRECT"}},
+        {false, "le chat dort ?", 0, {"CORRECT"}},
+        {false, "Le chat, dort!", 0, {"CORRECT"}},
+        {false, "\xab\xa0Le chat dort\xa0\xbb", 0, {"CORRECT"}},
+        {false,
+         "Le chat dors.",
+         2,
+         {"C1 S1   EXACT   le/Le", "C2 S2   EXACT   chat/chat", "C3 S3   APPROX   dort/dors."}},
+        {false,
+         "Le chien dort.",
+         10,
+         {"C2 --  MISSING  chat", "-- S2  EXTRA    chien", "C1 S1   EXACT   le/Le",
+          "C3 S3   EXACT   dort/dort."}},
+        {false,
+         "Dort le chat.",
+         30,
+         {"C1 S2   EXACT   le/le", "C2 S3   EXACT   chat/chat.", "C3 S1   EXACT   dort/Dort"}},
+        {true, "L'histoire dort.", 0, {"CORRECT"}},
+        {true, "l'histoire dort", 0, {"CORRECT"}},
+        {true, "L\x92histoire dort.", 0, {"CORRECT"}},
+        {true,
+         "L'histoir dort.",
+         2,
+         {"C1 S1   EXACT   L'/L'", "C2 S2   APPROX   histoire/histoir",
+          "C3 S3   EXACT   dort./dort."}},
+        {true,
+         "Le histoire dort.",
+         10,
+         {"C1 --  MISSING  L'", "-- S1  EXTRA    Le", "C2 S2   EXACT   histoire/histoire",
+          "C3 S3   EXACT   dort./dort."}},
+    };
+    sentence({"le", "chat", "dort"});
+    for (const Case &c : cases) {
+        const char *shown = c.elision ? "L'histoire dort." : "le chat dort";
+        setword(leaf[0], c.elision ? "`l'^" : "le");
+        setword(leaf[1], c.elision ? "histoire" : "chat");
+        setword(leaf[2], c.elision ? "dort^." : "dort");
+        free(genSentences[2]);
+        genSentences[2] = v_strdup(shown);
+        V want = {"BEST ROOT : R2", "SCORE     : " + std::to_string(c.score),
+                  std::string("EXPECTED : ") + shown, std::string("RESPONSE : ") + c.response};
+        want.insert(want.end(), c.report.begin(), c.report.end());
+        want.push_back("***");
+        EXPECT_EQ(report(c.response), want) << c.response;
+    }
+}
+
+// A leaf that is only punctuation (a grammar may make the stop a word of its own) is no
+// expected word: the response's stop, glued or apart, is not compared with it.
+TEST_F(Analysis, PunctuationLeafIsNoExpectedWord) {
+    sentence({"le", "chat", "dort"});
+    setword(leaf[2], "^.");
+    free(genSentences[2]);
+    genSentences[2] = v_strdup("le chat.");
+    for (const char *response : {"Le chat.", "le chat ."})
+        EXPECT_EQ(report(response).at(4), "CORRECT") << response;
+    EXPECT_EQ(
+        report("le chat dort."),
+        (V{"BEST ROOT : R2", "SCORE     : 100", "EXPECTED : le chat.", "RESPONSE : le chat dort.",
+           "-- S3  EXTRA    dort.", "C1 S1   EXACT   le/le", "C2 S2   EXACT   chat/chat", "***"}));
+}
+
 TEST_F(Analysis, NoRootsAndNoResponse) {
     EXPECT_EQ(report("le chat"), V{});
     EXPECT_EQ(log(), V{"No roots found in ROOTSET to perform error testing"});
@@ -201,7 +343,9 @@ TEST_F(Analysis, MarksAreRemovedAndAMissingSentenceIsEmpty) {
     EXPECT_STREQ(leaf[1]->morphed_word, "^chat");
     setword(leaf[0], "`le");
     EXPECT_EQ(report("Le chat").at(4), "CORRECT");
-    EXPECT_EQ(report("le chat").at(4), "C1 --  MISSING  Le");
+    EXPECT_EQ(report("le chat").at(4), "CORRECT"); // a sentence's first letter: either case
+    setword(leaf[1], "^`chat");
+    EXPECT_EQ(report("Le chat").at(5), "C2 S2   APPROX   Chat/chat");
 }
 
 TEST_F(Analysis, MorphologicalVariantAndItsDifference) {

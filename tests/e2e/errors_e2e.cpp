@@ -49,6 +49,14 @@ TEST(ErrorsE2E, ReportOfTheBestRootIsSaved) {
     EXPECT_TRUE(st.exitedWith(0)) << st << kel.text();
 }
 
+// The French example's files, the weights and the seed, then command mode ends.
+const std::string FRENCH = "ATexamples/french/attributes.txt\nTMexamples/french/terminals.txt\n"
+                           "LEexamples/french/lexicon.txt\nSYexamples/french/syntax.txt\n"
+                           "MOexamples/french/morphology.txt\nTBexamples/french/tables.txt\n"
+                           "USexamples/french/answers.txt\nIPexamples/french/phonology.txt\n"
+                           "MRexamples/french/merrors.txt\nTGexamples/french/tags.txt\n"
+                           "ES100|10|7|5|3|2\nRA865\n";
+
 // The French example's first answer from seed 865 is "Je regarderai le petit chien
 // tranquillement."; R_3 and R_4 say it with the adverb first or after the verb.
 const std::string ROOTS[] = {"", "", "Je regarderai le petit chien tranquillement.",
@@ -104,18 +112,13 @@ TEST(ErrorsE2E, FrenchAnswersAreClassedWordByWord) {
          2,
          40,
          {"C1 S1   EXACT   Je/Je", "C2 S2   EXACT   regarderai/regarderai", "C3 S4   EXACT   le/le",
-          "C4 S5   EXACT   petit/petit", "C5 S6   APPROX   chien/chien.",
-          "C6 S3   APPROX   tranquillement./tranquillement"}},
+          "C4 S5   EXACT   petit/petit", "C5 S6   EXACT   chien/chien.",
+          "C6 S3   EXACT   tranquillement./tranquillement"}},
         {"Je", "{K}~9 ", 0, 0, {}}, // no root 9: nothing in the report
     };
     TempDir dir;
     fs::create_directory_symlink(SOURCE / "examples", fs::path(dir.path()) / "examples");
-    std::string keys = "ATexamples/french/attributes.txt\nTMexamples/french/terminals.txt\n"
-                       "LEexamples/french/lexicon.txt\nSYexamples/french/syntax.txt\n"
-                       "MOexamples/french/morphology.txt\nTBexamples/french/tables.txt\n"
-                       "USexamples/french/answers.txt\nIPexamples/french/phonology.txt\n"
-                       "MRexamples/french/merrors.txt\nTGexamples/french/tags.txt\n"
-                       "ES100|10|7|5|3|2\nRA865\n\n~{[}~g";
+    std::string keys = FRENCH + "\n~{[}~g";
     for (const Case &c : cases)
         keys += std::string(c.response) + "~{[}~D~{[}" + c.key + "~{[}~C~{M}~";
     keys += "~{[}~L~{C}~CO15\nSAreport.txt\nCO7\nSAlog.txt\n";
@@ -163,6 +166,75 @@ TEST(ErrorsE2E, FrenchAnswersAreClassedWordByWord) {
                  "plur, second;regarderez", "plur, first;regarderons", "plur;regarderons",
                  "sing, third;regardera", "sing, second;regarderas", "sing, first;regarderai",
                  "sing;regarderai", "third;regardera", "second;regarderas", "first;regarderai"}));
+    kel.type("GO\r\r\r\r");
+    ExitStatus st = kel.finish();
+    EXPECT_TRUE(st.exitedWith(0)) << st << kel.text();
+}
+
+// The second answer from seed 865 holds an elided article: "Ma maison parle sur
+// l'histoire." A right answer typed as a person types it (with or without the capital
+// and the stop, other punctuation, the typographic apostrophe, byte 0x92) is correct;
+// wrong words are still caught. The answers are fetched from a file, one a line.
+TEST(ErrorsE2E, FrenchAnswerTypedAsAPersonTypesIt) {
+    const std::string expected = "Ma maison parle sur l'histoire.";
+    struct Case {
+        const char *response;
+        int score;
+        V report; // the lines after RESPONSE, without the closing ***
+    } cases[] = {
+        {"Ma maison parle sur l'histoire.", 0, {"CORRECT"}},
+        {"ma maison parle sur l'histoire", 0, {"CORRECT"}},
+        {"Ma maison parle sur l'histoire ?", 0, {"CORRECT"}},
+        {"Ma maison parle, sur l'histoire !", 0, {"CORRECT"}},
+        {"Ma maison parle sur l\x92histoire.", 0, {"CORRECT"}},
+        {"Ma maison parle sur le histoire.",
+         10,
+         {"C5 --  MISSING  l'", "-- S5  EXTRA    le", "C1 S1   EXACT   Ma/Ma",
+          "C2 S2   EXACT   maison/maison", "C3 S3   EXACT   parle/parle", "C4 S4   EXACT   sur/sur",
+          "C6 S6   EXACT   histoire./histoire."}},
+        {"Ma maison parlent sur l'histoire.",
+         5,
+         {"C1 S1   EXACT   Ma/Ma", "C2 S2   EXACT   maison/maison",
+          "C3 S3   MORPH    parle/parlent sing/plur", "C4 S4   EXACT   sur/sur",
+          "C5 S5   EXACT   l'/l'", "C6 S6   EXACT   histoire./histoire."}},
+        {"Ma maison parle sur l'histoir.",
+         2,
+         {"C1 S1   EXACT   Ma/Ma", "C2 S2   EXACT   maison/maison", "C3 S3   EXACT   parle/parle",
+          "C4 S4   EXACT   sur/sur", "C5 S5   EXACT   l'/l'",
+          "C6 S6   APPROX   histoire./histoir."}},
+    };
+    TempDir dir;
+    fs::create_directory_symlink(SOURCE / "examples", fs::path(dir.path()) / "examples");
+    std::string answers, keys = FRENCH + "\n~{[}~g~{[}~g";
+    int k = 1;
+    for (const Case &c : cases) {
+        answers += std::string(c.response) + "\n";
+        keys += "~{C}~CO2\nCL\nFEanswers.txt|" + std::to_string(k) + "|" + std::to_string(k) +
+                "\n\n~{[}~D~{[}~K";
+        k++;
+    }
+    keys += "~{C}~CO15\nSAreport.txt\n";
+    dir.write("answers.txt", answers);
+    dir.write("p", keys);
+    PtyScreen kel({.args = {"-p", "p"}, .cwd = dir.path()});
+    ASSERT_TRUE(kel.waitUntil([&] { return dir.exists("report.txt"); }, PtyScreen::Ms(30000)))
+        << kel.text();
+    ASSERT_TRUE(kel.settle());
+    std::vector<V> blocks;
+    for (const std::string &l : lines(dir.read("report.txt")))
+        if (l.rfind("BEST ROOT", 0) == 0)
+            blocks.push_back({l});
+        else if (!blocks.empty())
+            blocks.back().push_back(l);
+    ASSERT_EQ(blocks.size(), std::size(cases));
+    for (size_t b = 0; b < blocks.size(); b++) {
+        const Case &c = cases[b];
+        V want = {"BEST ROOT : R2", "SCORE     : " + std::to_string(c.score),
+                  "EXPECTED : " + expected, std::string("RESPONSE : ") + c.response};
+        want.insert(want.end(), c.report.begin(), c.report.end());
+        want.push_back("***");
+        EXPECT_EQ(blocks[b], want) << c.response;
+    }
     kel.type("GO\r\r\r\r");
     ExitStatus st = kel.finish();
     EXPECT_TRUE(st.exitedWith(0)) << st << kel.text();
