@@ -70,7 +70,9 @@ TEST(ShownWord, MarksAsTheSentenceShowsThem) {
     for (const Case &c : cases) {
         EXPECT_EQ(same_as_shown(c.marked, c.plain), c.same) << c.marked << "/" << c.plain;
         char *s = strip_marks(c.marked);
-        if (c.same) EXPECT_STREQ(s, c.plain) << c.marked;
+        if (c.same) {
+            EXPECT_STREQ(s, c.plain) << c.marked;
+        }
         free(s);
     }
 }
@@ -549,7 +551,7 @@ TEST(Report, HandMadeMatrixIsCutAt30000) {
         end = &(*end)->sibling;
     }
     thread(top);
-    err_lex w = {(char *)"zz", nullptr};
+    err_lex w = {(char *)"zz", nullptr, nullptr};
     char *r = err_get_report(m.data(), x, y, &w, top);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(strlen(r), size_t(REPORTLEN - 1));
