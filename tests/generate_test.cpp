@@ -1,6 +1,7 @@
 // Generation: expansion of rules into trees, attachments, preselection, the generation
 // run and its sentences, and the engine operations that generate, show and compare.
 #include "engine_fixture.h"
+#include "keyfeed.h"
 #include <cstring>
 #include <map>
 #include "attr_fns.h"
@@ -408,6 +409,7 @@ class GenerationOps : public Generation {
   protected:
     void SetUp() override {
         Generation::SetUp();
+        resetkeys(); // keys come only from the test: past them, the keyboard gives rubout
         corenum = 1;
     }
     void TearDown() override {
