@@ -28,13 +28,12 @@ static const char ze_nolf[] = "\033[?8l";   // auto-repeat reset
 
 // Capabilities of the terminal, null until stermpars found them.
 static const char *cap_cup, *cap_el, *cap_clear, *cap_smcup, *cap_rmcup;
-static const char *cap_cr, *cap_cub1, *cap_cud1; // short relative moves
-static const char *cap_csr, *cap_ind, *cap_ri;   // scrolling inside a region
-static const char *cap_il1, *cap_dl1;            // or inserting and deleting lines
-static int termready;                            // 1 once terminfo is set up
-static int attrsaved;                            // 1 while `oldintrps` holds attributes to restore
-static int camode;                               // 1 between physterm and reseterm
-static int exithooked;                           // 1 once the exit hook is registered
+static const char *cap_csr, *cap_ind, *cap_ri; // scrolling inside a region
+static const char *cap_il1, *cap_dl1;          // or inserting and deleting lines
+static int termready;                          // 1 once terminfo is set up
+static int attrsaved;                          // 1 while `oldintrps` holds attributes to restore
+static int camode;                             // 1 between physterm and reseterm
+static int exithooked;                         // 1 once the exit hook is registered
 static int ttylines = 24; // rows of the terminal itself, for the whole-screen region
 
 // Standard output is written in large blocks: when the editor waits, or the block is full.
@@ -114,17 +113,6 @@ static void ttymove(int row, int col) {
         tputs(tgoto(cap_cup, col, row), 1, outc);
 }
 
-// Length of a plain capability (one without padding or parameters); 0 when it has them.
-static int plainlen(const char *s) {
-    if (!s || strchr(s, '$') || strchr(s, '%')) return 0;
-    return int(strlen(s));
-}
-
-static void putn(const char *s, int times) {
-    for (int i = 0; i < times; i++)
-        fputs_unlocked(s, stdout);
-}
-
 // The scrolling region, expanded once per pair of rows asked for. Once set for the
 // text zone it stays set until the terminal is handed back or the geometry changes.
 struct region {
@@ -150,25 +138,154 @@ static void wholescreen() {
     regionset = 0;
 }
 
-// Short moves: back along the row, to its start, and down one or two rows at the same
-// column or at its start; taken only when shorter than the absolute move. A line feed
-// never leaves the bottom of a scrolling region, where it would scroll.
-static int ttynear(int fromrow, int fromcol, int row, int col) {
-    int down = row - fromrow, back = fromcol - col;
-    int cr = plainlen(cap_cr), cub1 = plainlen(cap_cub1), cud1 = plainlen(cap_cud1);
-    if (regionset && fromrow <= textregion.bottom && row > textregion.bottom) cud1 = 0;
-    int best = cupcost(row, col), how = 0;
-    if (down == 0 && back > 0 && back <= 4 && cub1 && back * cub1 < best)
-        best = back * cub1, how = 1;
-    if (down >= 0 && down <= 2 && (down == 0 || cud1)) {
-        if (col == 0 && fromcol != 0 && cr && cr + down * cud1 < best)
-            best = cr + down * cud1, how = 2;
-        if (back == 0 && down > 0 && down * cud1 < best) best = down * cud1, how = 3;
+// Moves that take a count (a number of cells, or a row or column for the absolute
+// ones), each expanded once per count: a slot holds the length (0: not yet expanded,
+// MOVESLOT: unusable) and the bytes.
+enum { MV_CUF, MV_CUB, MV_CUU, MV_CUD, MV_HPA, MV_VPA, MOVECAPS };
+constexpr int MOVESLOT = 16;
+constexpr int MOVECOUNT = MAXCOLS + 1; // counts 0 .. MAXCOLS, enough for rows too
+static const char *cap_move[MOVECAPS];
+static char movecache[MOVECAPS][MOVECOUNT][MOVESLOT];
+constexpr int NOMOVE = 1000; // the cost of a move the terminal cannot make
+
+static const char *moveslot(int cap, int n) {
+    if (!cap_move[cap] || n < 0 || n >= MOVECOUNT) return nullptr;
+    char *slot = movecache[cap][n];
+    if (slot[0] == 0) {
+        int len = expand(tparm(cap_move[cap], n), slot + 1, MOVESLOT - 1);
+        slot[0] = char(len > 0 ? len : MOVESLOT);
     }
-    if (how == 1) putn(cap_cub1, back);
-    if (how == 2) putn(cap_cr, 1);
-    if (how >= 2) putn(cap_cud1, down);
-    return how != 0;
+    return slot[0] < MOVESLOT ? slot : nullptr;
+}
+
+static int movecost(int cap, int n) {
+    const char *slot = moveslot(cap, n);
+    return slot ? slot[0] : NOMOVE;
+}
+
+static void putmove(int cap, int n) {
+    const char *slot = moveslot(cap, n);
+    if (slot) fwrite_unlocked(slot + 1, 1, size_t(slot[0]), stdout);
+}
+
+// Length of a plain capability (one without padding or parameters); 0 when it has them.
+static int plainlen(const char *s) {
+    if (!s || strchr(s, '$') || strchr(s, '%')) return 0;
+    return int(strlen(s));
+}
+
+static void putn(const char *s, int times) {
+    for (int i = 0; i < times; i++)
+        fputs_unlocked(s, stdout);
+}
+
+// n copies of a plain capability of length len: their cost, NOMOVE without it.
+static int repcost(int len, int n) { return len > 0 ? n * len : NOMOVE; }
+
+// One way of moving along a row or a column: a capability with a count, or a plain one
+// repeated, after a carriage return when `cr` is set.
+struct moveway {
+    int cost = NOMOVE;
+    int cap = -1, count = 0; // cap_move index with its count
+    const char *plain = nullptr;
+    int times = 0;
+    int cr = 0;
+};
+
+static void consider(moveway &best, int cost, int cap, int count, const char *plain, int times,
+                     int cr = 0) {
+    if (cost < best.cost) best = moveway{cost, cap, count, plain, times, cr};
+}
+
+static const char *cap_cr, *cap_cub1, *cap_cuf1, *cap_cud1, *cap_cuu1; // short relative moves
+
+// Along the row from column from to column to.
+static moveway rowway(int from, int to) {
+    moveway w;
+    if (from == to) return moveway{0};
+    int cr = plainlen(cap_cr), n = to > from ? to - from : from - to;
+    if (to > from) {
+        consider(w, movecost(MV_CUF, n), MV_CUF, n, nullptr, 0);
+        consider(w, repcost(plainlen(cap_cuf1), n), -1, 0, cap_cuf1, n);
+    } else {
+        consider(w, movecost(MV_CUB, n), MV_CUB, n, nullptr, 0);
+        consider(w, repcost(plainlen(cap_cub1), n), -1, 0, cap_cub1, n);
+    }
+    consider(w, movecost(MV_HPA, to), MV_HPA, to, nullptr, 0);
+    if (cr && to == 0) consider(w, cr, -1, 0, nullptr, 0, 1);
+    if (cr && to > 0 && to < from) {
+        consider(w, cr + movecost(MV_CUF, to), MV_CUF, to, nullptr, 0, 1);
+        consider(w, cr + repcost(plainlen(cap_cuf1), to), -1, 0, cap_cuf1, to, 1);
+    }
+    return w;
+}
+
+// Along the column from row from to row to. A relative move never crosses a margin of
+// the scrolling region: a line feed would scroll there, the others stop.
+static moveway colway(int from, int to) {
+    moveway w;
+    if (from == to) return moveway{0};
+    int n = to > from ? to - from : from - to;
+    bool crosses = regionset && ((from <= textregion.bottom && to > textregion.bottom) ||
+                                 (from >= textregion.top && to < textregion.top));
+    if (!crosses && to > from) {
+        consider(w, movecost(MV_CUD, n), MV_CUD, n, nullptr, 0);
+        consider(w, repcost(plainlen(cap_cud1), n), -1, 0, cap_cud1, n);
+    } else if (!crosses) {
+        consider(w, movecost(MV_CUU, n), MV_CUU, n, nullptr, 0);
+        consider(w, repcost(plainlen(cap_cuu1), n), -1, 0, cap_cuu1, n);
+    }
+    consider(w, movecost(MV_VPA, to), MV_VPA, to, nullptr, 0);
+    return w;
+}
+
+static void putway(const moveway &w) {
+    if (w.cr) putn(cap_cr, 1);
+    if (w.cap >= 0) putmove(w.cap, w.count);
+    if (w.plain) putn(w.plain, w.times);
+}
+
+// The cheapest relative move and its cost: a move along the row and one along the column.
+static int relcost(int fromrow, int fromcol, int row, int col, moveway &down, moveway &along) {
+    down = colway(fromrow, row);
+    along = rowway(fromcol, col);
+    return down.cost >= NOMOVE || along.cost >= NOMOVE ? NOMOVE : down.cost + along.cost;
+}
+
+// Short moves: along the row and the column, with or without a count, to the row's
+// start, or to an absolute row or column; taken only when shorter than the absolute move.
+static int ttynear(int fromrow, int fromcol, int row, int col) {
+    moveway down, along;
+    if (relcost(fromrow, fromcol, row, col, down, along) >= cupcost(row, col)) return 0;
+    putway(along);
+    putway(down);
+    return 1;
+}
+
+// The bytes of the cheapest move from (fromrow, fromcol), -1 when not known.
+static int bestcost(int fromrow, int fromcol, int row, int col) {
+    int cup = cupcost(row, col);
+    if (fromrow < 0 || fromcol < 0) return cup;
+    moveway down, along;
+    int rel = relcost(fromrow, fromcol, row, col, down, along);
+    return rel < cup ? rel : cup;
+}
+
+// Saving and restoring the cursor, when the terminal has both as plain capabilities.
+static const char *cap_sc, *cap_rc;
+
+static int ttysave(int fromrow, int fromcol, int row, int col) {
+    int sc = plainlen(cap_sc), rc = plainlen(cap_rc);
+    if (!sc || !rc || sc + rc >= bestcost(row, col, fromrow, fromcol)) return 0;
+    putn(cap_sc, 1);
+    return 1;
+}
+
+static int ttyrestore(int fromrow, int fromcol, int row, int col) {
+    int rc = plainlen(cap_rc);
+    if (!rc || rc >= bestcost(fromrow, fromcol, row, col)) return 0;
+    putn(cap_rc, 1);
+    return 1;
 }
 
 static int canscroll() {
@@ -222,7 +339,8 @@ void flushdue() {
     termio.flush();
 }
 
-const termprims ttyprims = {ttymove, ttyclreol, ttyclear, ttyput, ttyflush, ttynear, ttyscroll};
+const termprims ttyprims = {ttymove, ttyclreol, ttyclear, ttyput,    ttyflush,
+                            ttynear, ttyscroll, ttysave,  ttyrestore};
 termprims termio = ttyprims;
 
 // Refuse to start on a terminal the editor cannot drive, before any screen output.
@@ -249,7 +367,15 @@ void stermpars() {
     cap_rmcup = strcap("rmcup");
     cap_cr = strcap("cr");
     cap_cub1 = strcap("cub1");
+    cap_cuf1 = strcap("cuf1");
     cap_cud1 = strcap("cud1");
+    cap_cuu1 = strcap("cuu1");
+    static constexpr const char *movenames[MOVECAPS] = {"cuf", "cub", "cuu", "cud", "hpa", "vpa"};
+    for (int i = 0; i < MOVECAPS; i++)
+        cap_move[i] = strcap(movenames[i]);
+    memset(movecache, 0, sizeof movecache);
+    cap_sc = strcap("sc");
+    cap_rc = strcap("rc");
     cap_csr = strcap("csr");
     cap_ind = strcap("ind");
     cap_ri = strcap("ri");
@@ -301,7 +427,8 @@ static void noput(const char *, int) {}
 
 void batchterm() {
     batch = 1;
-    termio = termprims{nomove, nothing, nothing, noput, nothing, nullptr, nullptr};
+    termio =
+        termprims{nomove, nothing, nothing, noput, nothing, nullptr, nullptr, nullptr, nullptr};
     batchsize();
 }
 

@@ -110,6 +110,69 @@ TEST(TerminalDeath, OnlyAVt100GetsTheWrapSequences) {
     EXPECT_EXIT(wrapsequences("xterm"), ::testing::ExitedWithCode(0), "");
 }
 
+// In a child: an xterm of 24 by 80 on a file, and each short move, save and restore of
+// the table below with the bytes it sends. Ends with status 0 when all are as expected;
+// otherwise the first that is not goes to standard error.
+void movesonxterm() {
+    struct {
+        const char *what;
+        char prim; // 'n': near, 's': save, 'r': restore
+        int fromrow, fromcol, row, col;
+        int result;
+        const char *bytes;
+        bool region; // rows 2 to 21 are a scrolling region
+    } cases[] = {
+        {"along the status row by a count", 'n', 0, 16, 0, 20, 1, "\033[4C", false},
+        {"far along the row", 'n', 0, 22, 0, 56, 1, "\033[34C", false},
+        {"back two by backspaces", 'n', 2, 10, 2, 8, 1, "\b\b", false},
+        {"far back by a count", 'n', 0, 57, 0, 16, 1, "\033[41D", false},
+        {"to the next row's start", 'n', 5, 40, 6, 0, 1, "\r\n", false},
+        {"to the row's start", 'n', 4, 30, 4, 0, 1, "\r", false},
+        {"four rows down", 'n', 3, 5, 7, 5, 1, "\033[4B", false},
+        {"eight rows up", 'n', 10, 5, 2, 5, 1, "\033[8A", false},
+        {"an absolute move is as short", 'n', 2, 3, 0, 21, 0, "", false},
+        {"saved: the move back is longer", 's', 2, 11, 0, 21, 1, "\0337", false},
+        {"not saved: two line feeds lead back", 's', 2, 21, 0, 21, 0, "", false},
+        {"restored instead of a long move", 'r', 0, 22, 2, 11, 1, "\0338", false},
+        {"not restored: a line feed is shorter", 'r', 0, 11, 1, 11, 0, "", false},
+        {"restored from anywhere", 'r', -1, -1, 2, 11, 1, "\0338", false},
+        {"no line feed past the region's foot", 'n', 21, 5, 22, 5, 1, "\033[23d", true},
+        {"no count up past the region's top", 'n', 22, 5, 0, 5, 1, "\033[1d", true},
+        {"line feeds inside the region", 'n', 5, 5, 7, 5, 1, "\n\n", true},
+    };
+    setenv("TERM", "xterm", 1);
+    FILE *f = tmpfile();
+    if (f == nullptr) _exit(99);
+    dup2(fileno(f), STDOUT_FILENO);
+    stermpars();
+    setgeometry(24, 80);
+    bool region = false;
+    for (const auto &c : cases) {
+        if (c.region && !region) region = ttyprims.scroll(2, 21, 1);
+        fflush(stdout);
+        off_t before = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+        int r = c.prim == 'n'   ? ttyprims.near(c.fromrow, c.fromcol, c.row, c.col)
+                : c.prim == 's' ? ttyprims.save(c.fromrow, c.fromcol, c.row, c.col)
+                                : ttyprims.restore(c.fromrow, c.fromcol, c.row, c.col);
+        fflush(stdout);
+        std::string sent(size_t(lseek(STDOUT_FILENO, 0, SEEK_CUR) - before), '\0');
+        if (pread(STDOUT_FILENO, sent.data(), sent.size(), before) != ssize_t(sent.size()))
+            _exit(98);
+        if (r != c.result || sent != c.bytes) {
+            fprintf(stderr, "%s: result %d, %zu bytes\n", c.what, r, sent.size());
+            _exit(1);
+        }
+    }
+    _exit(0);
+}
+
+// The shortest way to move the cursor: relative moves with or without a count, absolute
+// rows and columns, and the saved cursor, none of them past a margin of the region.
+TEST(TerminalDeath, ShortMovesOnAnXterm) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(movesonxterm(), ::testing::ExitedWithCode(0), "");
+}
+
 // A pseudo-terminal standing in for the user's terminal.
 struct Pty {
     int master = -1, slave = -1;
