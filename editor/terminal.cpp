@@ -262,6 +262,11 @@ static int ttynear(int fromrow, int fromcol, int row, int col) {
     return 1;
 }
 
+// To (row, col) from (fromrow, fromcol), -1 when not known: relatively when shorter.
+static void movefrom(int fromrow, int fromcol, int row, int col) {
+    if (fromrow < 0 || fromcol < 0 || !ttynear(fromrow, fromcol, row, col)) ttymove(row, col);
+}
+
 // The bytes of the cheapest move from (fromrow, fromcol), -1 when not known.
 static int bestcost(int fromrow, int fromcol, int row, int col) {
     int cup = cupcost(row, col);
@@ -294,24 +299,30 @@ static int canscroll() {
 
 // Scrolls rows top to bottom by n: inside a scrolling region with index and reverse
 // index, or by deleting and inserting lines so that the rows below stay where they are.
-static int ttyscroll(int top, int bottom, int n) {
+static int ttyscroll(int top, int bottom, int n, int &row, int &col) {
     if (!canscroll() || n == 0 || top < 0 || bottom < top || bottom >= ttylines) return 0;
     int k = n > 0 ? n : -n;
     if (cap_csr && cap_ind && cap_ri) {
-        if (!regionset || textregion.top != top || textregion.bottom != bottom)
+        if (!regionset || textregion.top != top || textregion.bottom != bottom) {
             setregion(textregion, top, bottom);
+            row = col = -1; // setting a region may home the cursor
+        }
         regionset = 1;
-        ttymove(n > 0 ? bottom : top, 0);
+        int edge = n > 0 ? bottom : top;
+        movefrom(row, col, edge, 0);
         for (int i = 0; i < k; i++)
             tputstr(n > 0 ? cap_ind : cap_ri);
+        row = edge; // the cursor stays on the edge the rows leave by
+        col = 0;
         return 1;
     }
-    ttymove(n > 0 ? top : bottom - k + 1, 0);
+    movefrom(row, col, n > 0 ? top : bottom - k + 1, 0);
     for (int i = 0; i < k; i++)
         tputstr(cap_dl1);
     ttymove(n > 0 ? bottom - k + 1 : top, 0);
     for (int i = 0; i < k; i++)
         tputstr(cap_il1);
+    row = col = -1;
     return 1;
 }
 

@@ -41,8 +41,9 @@ struct termprims {
     // absolute move is no longer.
     int (*near)(int fromrow, int fromcol, int row, int col);
     // Rows top to bottom scrolled n lines (n > 0: up), blank rows coming in; 0 when the
-    // terminal cannot. The cursor is then anywhere.
-    int (*scroll)(int top, int bottom, int n);
+    // terminal cannot. row and col tell where the cursor is (-1: not known), and then
+    // where the scroll left it (-1: anywhere).
+    int (*scroll)(int top, int bottom, int n, int &row, int &col);
     // The cursor at (fromrow, fromcol) leaves for (row, col) and is to come back: the
     // terminal saves it when restoring it would be shorter than the move back; 1 when saved.
     int (*save)(int fromrow, int fromcol, int row, int col);

@@ -194,8 +194,10 @@ static void applyscroll() {
     int kept = 0;
     for (int r = top; r <= bottom; r++)
         if (r + n >= top && r + n <= bottom && rowshows(r + n)) kept++;
-    if (kept < 2 || !termio.scroll(top, bottom, n)) return;
-    cursorlost();
+    int row = atrow, col = atcol;
+    if (kept < 2 || !termio.scroll(top, bottom, n, row, col)) return;
+    atrow = row;
+    atcol = col;
     forgetsaved();
     int k = n > 0 ? n : -n;
     size_t moved = size_t(rows - k) * SCREENMAX;

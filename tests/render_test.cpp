@@ -222,7 +222,8 @@ TEST_F(Render, TinyAndHugeWindowsDrawInside) {
 } // namespace
 
 // The fake terminal's grid scrolled as a terminal scrolls rows top to bottom.
-int fakescroll(int top, int bottom, int n) {
+int fakescroll(int top, int bottom, int n, int &row, int &col) {
+    row = col = -1;
     FakeTerm::log += "S" + std::to_string(n) + ";";
     std::vector<std::string> &g = FakeTerm::grid;
     for (; n > 0; n--) {
@@ -306,9 +307,9 @@ struct SavingTerm {
         FakeTerm::clear();
         saverow = savecol = -1;
     }
-    static int scroll(int top, int bottom, int n) {
+    static int scroll(int top, int bottom, int n, int &row, int &col) {
         saverow = savecol = -1;
-        return fakescroll(top, bottom, n);
+        return fakescroll(top, bottom, n, row, col);
     }
     static void install() {
         FakeTerm::install();

@@ -116,7 +116,7 @@ TEST(TerminalDeath, OnlyAVt100GetsTheWrapSequences) {
 void movesonxterm() {
     struct {
         const char *what;
-        char prim; // 'n': near, 's': save, 'r': restore
+        char prim; // 'n': near, 's': save, 'r': restore, 'S': rows 2 to 21 scrolled up one
         int fromrow, fromcol, row, col;
         int result;
         const char *bytes;
@@ -139,6 +139,7 @@ void movesonxterm() {
         {"no line feed past the region's foot", 'n', 21, 5, 22, 5, 1, "\033[23d", true},
         {"no count up past the region's top", 'n', 22, 5, 0, 5, 1, "\033[1d", true},
         {"line feeds inside the region", 'n', 5, 5, 7, 5, 1, "\n\n", true},
+        {"a scroll starts from where the cursor is", 'S', 21, 5, 0, 0, 1, "\r\n", true},
     };
     setenv("TERM", "xterm", 1);
     FILE *f = tmpfile();
@@ -147,13 +148,17 @@ void movesonxterm() {
     stermpars();
     setgeometry(24, 80);
     bool region = false;
+    int row = -1, col = -1;
     for (const auto &c : cases) {
-        if (c.region && !region) region = ttyprims.scroll(2, 21, 1);
+        if (c.region && !region) region = ttyprims.scroll(2, 21, 1, row, col);
         fflush(stdout);
         off_t before = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+        row = c.fromrow;
+        col = c.fromcol;
         int r = c.prim == 'n'   ? ttyprims.near(c.fromrow, c.fromcol, c.row, c.col)
                 : c.prim == 's' ? ttyprims.save(c.fromrow, c.fromcol, c.row, c.col)
-                                : ttyprims.restore(c.fromrow, c.fromcol, c.row, c.col);
+                : c.prim == 'r' ? ttyprims.restore(c.fromrow, c.fromcol, c.row, c.col)
+                                : ttyprims.scroll(2, 21, 1, row, col);
         fflush(stdout);
         std::string sent(size_t(lseek(STDOUT_FILENO, 0, SEEK_CUR) - before), '\0');
         if (pread(STDOUT_FILENO, sent.data(), sent.size(), before) != ssize_t(sent.size()))
