@@ -182,40 +182,54 @@ static void putn(const char *s, int times) {
 // n copies of a plain capability of length len: their cost, NOMOVE without it.
 static int repcost(int len, int n) { return len > 0 ? n * len : NOMOVE; }
 
-// One way of moving along a row or a column: a capability with a count, or a plain one
-// repeated, after a carriage return when `cr` is set.
+// One way of moving along a row or a column: a capability with a count, a plain one
+// repeated, or cells the row already shows written again, after a carriage return when
+// `cr` is set.
 struct moveway {
     int cost = NOMOVE;
     int cap = -1, count = 0; // cap_move index with its count
     const char *plain = nullptr;
     int times = 0;
     int cr = 0;
+    const char *cells = nullptr;
+    int ncells = 0;
 };
 
-static void consider(moveway &best, int cost, int cap, int count, const char *plain, int times,
-                     int cr = 0) {
-    if (cost < best.cost) best = moveway{cost, cap, count, plain, times, cr};
+static void consider(moveway &best, const moveway &w) {
+    if (w.cost < best.cost) best = w;
 }
 
 static const char *cap_cr, *cap_cub1, *cap_cuf1, *cap_cud1, *cap_cuu1; // short relative moves
 
-// Along the row from column from to column to.
-static moveway rowway(int from, int to) {
+// 1 when cells from .. to-1 of a row are known and plain ASCII: one byte each.
+static int plaincells(const char *cells, int from, int to) {
+    if (!cells) return 0;
+    for (int c = from; c < to; c++)
+        if (cells[c] < 0x20 || cells[c] > 0x7e) return 0;
+    return 1;
+}
+
+// Along the row from column from to column to; cells: what the row shows, or null.
+static moveway rowway(int from, int to, const char *cells) {
     moveway w;
     if (from == to) return moveway{0};
     int cr = plainlen(cap_cr), n = to > from ? to - from : from - to;
     if (to > from) {
-        consider(w, movecost(MV_CUF, n), MV_CUF, n, nullptr, 0);
-        consider(w, repcost(plainlen(cap_cuf1), n), -1, 0, cap_cuf1, n);
+        consider(w, {movecost(MV_CUF, n), MV_CUF, n});
+        consider(w, {repcost(plainlen(cap_cuf1), n), -1, 0, cap_cuf1, n});
+        if (n < w.cost && plaincells(cells, from, to))
+            consider(w, {n, -1, 0, nullptr, 0, 0, cells + from, n});
     } else {
-        consider(w, movecost(MV_CUB, n), MV_CUB, n, nullptr, 0);
-        consider(w, repcost(plainlen(cap_cub1), n), -1, 0, cap_cub1, n);
+        consider(w, {movecost(MV_CUB, n), MV_CUB, n});
+        consider(w, {repcost(plainlen(cap_cub1), n), -1, 0, cap_cub1, n});
     }
-    consider(w, movecost(MV_HPA, to), MV_HPA, to, nullptr, 0);
-    if (cr && to == 0) consider(w, cr, -1, 0, nullptr, 0, 1);
+    consider(w, {movecost(MV_HPA, to), MV_HPA, to});
+    if (cr && to == 0) consider(w, {cr, -1, 0, nullptr, 0, 1});
     if (cr && to > 0 && to < from) {
-        consider(w, cr + movecost(MV_CUF, to), MV_CUF, to, nullptr, 0, 1);
-        consider(w, cr + repcost(plainlen(cap_cuf1), to), -1, 0, cap_cuf1, to, 1);
+        consider(w, {cr + movecost(MV_CUF, to), MV_CUF, to, nullptr, 0, 1});
+        consider(w, {cr + repcost(plainlen(cap_cuf1), to), -1, 0, cap_cuf1, to, 1});
+        if (cr + to < w.cost && plaincells(cells, 0, to))
+            consider(w, {cr + to, -1, 0, nullptr, 0, 1, cells, to});
     }
     return w;
 }
@@ -229,42 +243,49 @@ static moveway colway(int from, int to) {
     bool crosses = regionset && ((from <= textregion.bottom && to > textregion.bottom) ||
                                  (from >= textregion.top && to < textregion.top));
     if (!crosses && to > from) {
-        consider(w, movecost(MV_CUD, n), MV_CUD, n, nullptr, 0);
-        consider(w, repcost(plainlen(cap_cud1), n), -1, 0, cap_cud1, n);
+        consider(w, {movecost(MV_CUD, n), MV_CUD, n});
+        consider(w, {repcost(plainlen(cap_cud1), n), -1, 0, cap_cud1, n});
     } else if (!crosses) {
-        consider(w, movecost(MV_CUU, n), MV_CUU, n, nullptr, 0);
-        consider(w, repcost(plainlen(cap_cuu1), n), -1, 0, cap_cuu1, n);
+        consider(w, {movecost(MV_CUU, n), MV_CUU, n});
+        consider(w, {repcost(plainlen(cap_cuu1), n), -1, 0, cap_cuu1, n});
     }
-    consider(w, movecost(MV_VPA, to), MV_VPA, to, nullptr, 0);
+    consider(w, {movecost(MV_VPA, to), MV_VPA, to});
     return w;
 }
 
-static void putway(const moveway &w) {
-    if (w.cr) putn(cap_cr, 1);
-    if (w.cap >= 0) putmove(w.cap, w.count);
-    if (w.plain) putn(w.plain, w.times);
+// A carriage return first, then the move along the column, then the rest of the move
+// along the row, which may write cells of the row it arrives on.
+static void putways(const moveway &along, const moveway &down) {
+    if (along.cr) putn(cap_cr, 1);
+    for (const moveway *w : {&down, &along}) {
+        if (w->cap >= 0) putmove(w->cap, w->count);
+        if (w->plain) putn(w->plain, w->times);
+        if (w->cells) fwrite_unlocked(w->cells, 1, size_t(w->ncells), stdout);
+    }
 }
 
 // The cheapest relative move and its cost: a move along the row and one along the column.
-static int relcost(int fromrow, int fromcol, int row, int col, moveway &down, moveway &along) {
+static int relcost(int fromrow, int fromcol, int row, int col, const char *cells, moveway &down,
+                   moveway &along) {
     down = colway(fromrow, row);
-    along = rowway(fromcol, col);
+    along = rowway(fromcol, col, cells);
     return down.cost >= NOMOVE || along.cost >= NOMOVE ? NOMOVE : down.cost + along.cost;
 }
 
 // Short moves: along the row and the column, with or without a count, to the row's
-// start, or to an absolute row or column; taken only when shorter than the absolute move.
-static int ttynear(int fromrow, int fromcol, int row, int col) {
+// start, to an absolute row or column, or over cells of the row written again; taken
+// only when shorter than the absolute move.
+static int ttynear(int fromrow, int fromcol, int row, int col, const char *cells) {
     moveway down, along;
-    if (relcost(fromrow, fromcol, row, col, down, along) >= cupcost(row, col)) return 0;
-    putway(along);
-    putway(down);
+    if (relcost(fromrow, fromcol, row, col, cells, down, along) >= cupcost(row, col)) return 0;
+    putways(along, down);
     return 1;
 }
 
 // To (row, col) from (fromrow, fromcol), -1 when not known: relatively when shorter.
 static void movefrom(int fromrow, int fromcol, int row, int col) {
-    if (fromrow < 0 || fromcol < 0 || !ttynear(fromrow, fromcol, row, col)) ttymove(row, col);
+    if (fromrow < 0 || fromcol < 0 || !ttynear(fromrow, fromcol, row, col, nullptr))
+        ttymove(row, col);
 }
 
 // The bytes of the cheapest move from (fromrow, fromcol), -1 when not known.
@@ -272,7 +293,7 @@ static int bestcost(int fromrow, int fromcol, int row, int col) {
     int cup = cupcost(row, col);
     if (fromrow < 0 || fromcol < 0) return cup;
     moveway down, along;
-    int rel = relcost(fromrow, fromcol, row, col, down, along);
+    int rel = relcost(fromrow, fromcol, row, col, nullptr, down, along);
     return rel < cup ? rel : cup;
 }
 

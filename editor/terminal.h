@@ -38,8 +38,9 @@ struct termprims {
     void (*put)(const char *s, int n); // write n bytes at the cursor
     void (*flush)();                   // send what is buffered
     // From (fromrow, fromcol) to (row, col) by a short relative move; 0 when an
-    // absolute move is no longer.
-    int (*near)(int fromrow, int fromcol, int row, int col);
+    // absolute move is no longer. cells: what row `row` shows, one byte per cell and 0
+    // where not known, or null; the move may write some of them again.
+    int (*near)(int fromrow, int fromcol, int row, int col, const char *cells);
     // Rows top to bottom scrolled n lines (n > 0: up), blank rows coming in; 0 when the
     // terminal cannot. row and col tell where the cursor is (-1: not known), and then
     // where the scroll left it (-1: anywhere).

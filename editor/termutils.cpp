@@ -90,7 +90,8 @@ static void moveto(int row, int col) {
                    termio.restore(atrow, atcol, row, col);
     if (!restored) {
         leavetext(row, col);
-        if (atrow < 0 || termio.near == nullptr || !termio.near(atrow, atcol, row, col))
+        if (atrow < 0 || termio.near == nullptr ||
+            !termio.near(atrow, atcol, row, col, screen[row]))
             termio.move(row, col);
     }
     atrow = row;
