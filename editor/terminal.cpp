@@ -148,19 +148,22 @@ static const char *cap_move[MOVECAPS];
 static char movecache[MOVECAPS][MOVECOUNT][MOVESLOT];
 constexpr int NOMOVE = 1000; // the cost of a move the terminal cannot make
 
+// The slot of count n of move cap, expanded on first use; null when unusable.
 static const char *moveslot(int cap, int n) {
-    if (!cap_move[cap] || n < 0 || n >= MOVECOUNT) return nullptr;
+    if (n < 0 || n >= MOVECOUNT) return nullptr;
     char *slot = movecache[cap][n];
     if (slot[0] == 0) {
-        int len = expand(tparm(cap_move[cap], n), slot + 1, MOVESLOT - 1);
+        int len = cap_move[cap] ? expand(tparm(cap_move[cap], n), slot + 1, MOVESLOT - 1) : 0;
         slot[0] = char(len > 0 ? len : MOVESLOT);
     }
     return slot[0] < MOVESLOT ? slot : nullptr;
 }
 
-static int movecost(int cap, int n) {
-    const char *slot = moveslot(cap, n);
-    return slot ? slot[0] : NOMOVE;
+static inline int movecost(int cap, int n) {
+    if (n < 0 || n >= MOVECOUNT) return NOMOVE;
+    int len = movecache[cap][n][0];
+    if (len == 0 && moveslot(cap, n)) len = movecache[cap][n][0];
+    return len > 0 && len < MOVESLOT ? len : NOMOVE;
 }
 
 static void putmove(int cap, int n) {
@@ -182,24 +185,22 @@ static void putn(const char *s, int times) {
 // n copies of a plain capability of length len: their cost, NOMOVE without it.
 static int repcost(int len, int n) { return len > 0 ? n * len : NOMOVE; }
 
-// One way of moving along a row or a column: a capability with a count, a plain one
-// repeated, or cells the row already shows written again, after a carriage return when
-// `cr` is set.
+// Short relative moves, and the lengths of those that are plain (0: not usable).
+static const char *cap_cr, *cap_cub1, *cap_cuf1, *cap_cud1, *cap_cuu1;
+static int len_cr, len_cub1, len_cuf1, len_cud1, len_cuu1;
+
+// One way of moving along a row or a column, after a carriage return when `cr` is set:
+// a move of cap_move with a count (`how` its index), a plain move repeated, or cells the
+// row already shows written again.
+enum { W_CUF1 = MOVECAPS, W_CUB1, W_CUD1, W_CUU1, W_CELLS };
 struct moveway {
     int cost = NOMOVE;
-    int cap = -1, count = 0; // cap_move index with its count
-    const char *plain = nullptr;
-    int times = 0;
-    int cr = 0;
-    const char *cells = nullptr;
-    int ncells = 0;
+    int how = -1, count = 0, cr = 0;
 };
 
-static void consider(moveway &best, const moveway &w) {
-    if (w.cost < best.cost) best = w;
+static void consider(moveway &best, int cost, int how, int count, int cr = 0) {
+    if (cost < best.cost) best = moveway{cost, how, count, cr};
 }
-
-static const char *cap_cr, *cap_cub1, *cap_cuf1, *cap_cud1, *cap_cuu1; // short relative moves
 
 // 1 when cells from .. to-1 of a row are known and plain ASCII: one byte each.
 static int plaincells(const char *cells, int from, int to) {
@@ -213,23 +214,21 @@ static int plaincells(const char *cells, int from, int to) {
 static moveway rowway(int from, int to, const char *cells) {
     moveway w;
     if (from == to) return moveway{0};
-    int cr = plainlen(cap_cr), n = to > from ? to - from : from - to;
+    int cr = len_cr, n = to > from ? to - from : from - to;
     if (to > from) {
-        consider(w, {movecost(MV_CUF, n), MV_CUF, n});
-        consider(w, {repcost(plainlen(cap_cuf1), n), -1, 0, cap_cuf1, n});
-        if (n < w.cost && plaincells(cells, from, to))
-            consider(w, {n, -1, 0, nullptr, 0, 0, cells + from, n});
+        consider(w, movecost(MV_CUF, n), MV_CUF, n);
+        consider(w, repcost(len_cuf1, n), W_CUF1, n);
+        if (n < w.cost && plaincells(cells, from, to)) consider(w, n, W_CELLS, n);
     } else {
-        consider(w, {movecost(MV_CUB, n), MV_CUB, n});
-        consider(w, {repcost(plainlen(cap_cub1), n), -1, 0, cap_cub1, n});
+        consider(w, movecost(MV_CUB, n), MV_CUB, n);
+        consider(w, repcost(len_cub1, n), W_CUB1, n);
     }
-    consider(w, {movecost(MV_HPA, to), MV_HPA, to});
-    if (cr && to == 0) consider(w, {cr, -1, 0, nullptr, 0, 1});
-    if (cr && to > 0 && to < from) {
-        consider(w, {cr + movecost(MV_CUF, to), MV_CUF, to, nullptr, 0, 1});
-        consider(w, {cr + repcost(plainlen(cap_cuf1), to), -1, 0, cap_cuf1, to, 1});
-        if (cr + to < w.cost && plaincells(cells, 0, to))
-            consider(w, {cr + to, -1, 0, nullptr, 0, 1, cells, to});
+    consider(w, movecost(MV_HPA, to), MV_HPA, to);
+    if (cr && to == 0) consider(w, cr, -1, 0, 1);
+    if (cr && to > 0 && to < from && cr + to < w.cost) {
+        consider(w, cr + movecost(MV_CUF, to), MV_CUF, to, 1);
+        consider(w, cr + repcost(len_cuf1, to), W_CUF1, to, 1);
+        if (cr + to < w.cost && plaincells(cells, 0, to)) consider(w, cr + to, W_CELLS, to, 1);
     }
     return w;
 }
@@ -243,42 +242,44 @@ static moveway colway(int from, int to) {
     bool crosses = regionset && ((from <= textregion.bottom && to > textregion.bottom) ||
                                  (from >= textregion.top && to < textregion.top));
     if (!crosses && to > from) {
-        consider(w, {movecost(MV_CUD, n), MV_CUD, n});
-        consider(w, {repcost(plainlen(cap_cud1), n), -1, 0, cap_cud1, n});
+        consider(w, movecost(MV_CUD, n), MV_CUD, n);
+        consider(w, repcost(len_cud1, n), W_CUD1, n);
     } else if (!crosses) {
-        consider(w, {movecost(MV_CUU, n), MV_CUU, n});
-        consider(w, {repcost(plainlen(cap_cuu1), n), -1, 0, cap_cuu1, n});
+        consider(w, movecost(MV_CUU, n), MV_CUU, n);
+        consider(w, repcost(len_cuu1, n), W_CUU1, n);
     }
-    consider(w, {movecost(MV_VPA, to), MV_VPA, to});
+    consider(w, movecost(MV_VPA, to), MV_VPA, to);
     return w;
 }
 
-// A carriage return first, then the move along the column, then the rest of the move
-// along the row, which may write cells of the row it arrives on.
-static void putways(const moveway &along, const moveway &down) {
-    if (along.cr) putn(cap_cr, 1);
-    for (const moveway *w : {&down, &along}) {
-        if (w->cap >= 0) putmove(w->cap, w->count);
-        if (w->plain) putn(w->plain, w->times);
-        if (w->cells) fwrite_unlocked(w->cells, 1, size_t(w->ncells), stdout);
-    }
+// The bytes of one way; cells: from the column the way starts at.
+static void putway(const moveway &w, const char *cells) {
+    static const char *const *const plain[] = {&cap_cuf1, &cap_cub1, &cap_cud1, &cap_cuu1};
+    if (w.how >= 0 && w.how < MOVECAPS) putmove(w.how, w.count);
+    if (w.how >= W_CUF1 && w.how <= W_CUU1) putn(*plain[w.how - W_CUF1], w.count);
+    if (w.how == W_CELLS) fwrite_unlocked(cells, 1, size_t(w.count), stdout);
 }
 
 // The cheapest relative move and its cost: a move along the row and one along the column.
 static int relcost(int fromrow, int fromcol, int row, int col, const char *cells, moveway &down,
                    moveway &along) {
     down = colway(fromrow, row);
+    if (down.cost >= NOMOVE) return NOMOVE;
     along = rowway(fromcol, col, cells);
-    return down.cost >= NOMOVE || along.cost >= NOMOVE ? NOMOVE : down.cost + along.cost;
+    return along.cost >= NOMOVE ? NOMOVE : down.cost + along.cost;
 }
 
 // Short moves: along the row and the column, with or without a count, to the row's
 // start, to an absolute row or column, or over cells of the row written again; taken
-// only when shorter than the absolute move.
+// only when shorter than the absolute move. A carriage return goes first, then the move
+// along the column, then the rest of the move along the row, which may write cells of
+// the row it arrives on.
 static int ttynear(int fromrow, int fromcol, int row, int col, const char *cells) {
     moveway down, along;
     if (relcost(fromrow, fromcol, row, col, cells, down, along) >= cupcost(row, col)) return 0;
-    putways(along, down);
+    if (along.cr) putn(cap_cr, 1);
+    putway(down, nullptr);
+    putway(along, cells ? cells + (along.cr ? 0 : fromcol) : nullptr);
     return 1;
 }
 
@@ -299,17 +300,16 @@ static int bestcost(int fromrow, int fromcol, int row, int col) {
 
 // Saving and restoring the cursor, when the terminal has both as plain capabilities.
 static const char *cap_sc, *cap_rc;
+static int len_sc, len_rc;
 
 static int ttysave(int fromrow, int fromcol, int row, int col) {
-    int sc = plainlen(cap_sc), rc = plainlen(cap_rc);
-    if (!sc || !rc || sc + rc >= bestcost(row, col, fromrow, fromcol)) return 0;
+    if (!len_sc || !len_rc || len_sc + len_rc >= bestcost(row, col, fromrow, fromcol)) return 0;
     putn(cap_sc, 1);
     return 1;
 }
 
 static int ttyrestore(int fromrow, int fromcol, int row, int col) {
-    int rc = plainlen(cap_rc);
-    if (!rc || rc >= bestcost(fromrow, fromcol, row, col)) return 0;
+    if (!len_rc || len_rc >= bestcost(fromrow, fromcol, row, col)) return 0;
     putn(cap_rc, 1);
     return 1;
 }
@@ -408,6 +408,13 @@ void stermpars() {
     memset(movecache, 0, sizeof movecache);
     cap_sc = strcap("sc");
     cap_rc = strcap("rc");
+    len_cr = plainlen(cap_cr);
+    len_cub1 = plainlen(cap_cub1);
+    len_cuf1 = plainlen(cap_cuf1);
+    len_cud1 = plainlen(cap_cud1);
+    len_cuu1 = plainlen(cap_cuu1);
+    len_sc = plainlen(cap_sc);
+    len_rc = plainlen(cap_rc);
     cap_csr = strcap("csr");
     cap_ind = strcap("ind");
     cap_ri = strcap("ri");
