@@ -270,7 +270,8 @@ std::string typedlines() {
     return keys;
 }
 
-size_t kelLinesBytes() {
+// Each run tells, in `shown`, whether the screen shows the last line typed at the end.
+size_t kelLinesBytes(bool &shown) {
     TempDir dir;
     PtyScreen::Options o = kelopts(dir);
     o.args = {"new.txt"};
@@ -281,12 +282,13 @@ size_t kelLinesBytes() {
     s.settle();
     s.clearOutput();
     keybykey(s, typedlines());
+    shown = s.contains(textline(kTypedLines));
     return s.output().size();
 }
 
 // vim as started above or, with `ruler`, showing the cursor's line and column as kel's
 // status line does.
-size_t vimLinesBytes(bool ruler) {
+size_t vimLinesBytes(bool ruler, bool &shown) {
     TempDir dir;
     PtyScreen::Options o = vimopts(dir, "new.txt");
     if (ruler) o.args.insert(o.args.begin(), {"-c", "set ruler"});
@@ -296,6 +298,7 @@ size_t vimLinesBytes(bool ruler) {
     s.settle();
     s.clearOutput();
     keybykey(s, typedlines());
+    shown = s.contains(textline(kTypedLines));
     return s.output().size();
 }
 
@@ -438,11 +441,13 @@ BENCHMARK(BM_TermBytes_Scroll300Down)->Iterations(1)->Unit(benchmark::kSecond);
 
 static void BM_TermBytes_Type30Lines(benchmark::State &state) {
     size_t kel = 0, vim = 0, vimruler = 0;
+    bool kelshown = false, vimshown = false, rulershown = false;
     for (auto _ : state) {
-        kel = kelLinesBytes();
-        vim = vimLinesBytes(false);
-        vimruler = vimLinesBytes(true);
+        kel = kelLinesBytes(kelshown);
+        vim = vimLinesBytes(false, vimshown);
+        vimruler = vimLinesBytes(true, rulershown);
     }
+    if (!kelshown || !vimshown || !rulershown) state.SkipWithError("a typed line did not show");
     report(state, kel, vim);
     state.counters["vim_ruler_bytes"] = double(vimruler);
 }

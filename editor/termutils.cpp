@@ -39,10 +39,18 @@ constexpr int GAPMAX = 8; // equal cells worth rewriting rather than moving over
 // consecutive "$Tsu" and "$Tsd" make one scroll.
 static int pendscroll;
 
+// The cell the terminal holds saved, -1 when there is none to trust, and the geometry it
+// was saved in. Anything but writes and moves off its row (a scroll, a clear, a write on
+// its row, the terminal handed back) makes it forgotten.
+static int savedrow = -1, savedcol = -1, savedcols, savedlines;
+
+static void forgetsaved() { savedrow = savedcol = -1; }
+
 static void cursorlost() { atrow = atcol = -1; }
 
 void termlost() {
     cursorlost();
+    forgetsaved();
     pendscroll = 0;
     memset(screen, 0, sizeof screen);
 }
@@ -50,11 +58,42 @@ void termlost() {
 static int scrcols() { return swidth + 2; }
 static int istextrow(int row) { return row >= windowtop && row <= helpline - 1; }
 
-// Moves the terminal cursor unless it is already there, relatively when that is shorter.
+// The cell "$+" shows the text cursor in: the text cursor kept on the screen.
+static void textcell(int &row, int &col) {
+    row = textline < windowtop ? windowtop : textline > helpline - 1 ? helpline - 1 : textline;
+    col = textcol < 0 ? 0 : textcol >= scrcols() ? scrcols() - 1 : textcol;
+}
+
+static int issaved(int row, int col) {
+    return row == savedrow && col == savedcol && savedcols == scrcols() && savedlines == cmdline;
+}
+
+// The cursor leaves the text cursor's cell for a row outside the text zone (the status,
+// help or command line): the terminal saves it when the way back is then shorter.
+static void leavetext(int row, int col) {
+    if (atrow < 0 || istextrow(row) || termio.save == nullptr) return;
+    int trow, tcol;
+    textcell(trow, tcol);
+    if (atrow != trow || atcol != tcol || issaved(atrow, atcol)) return;
+    if (!termio.save(atrow, atcol, row, col)) return;
+    savedrow = atrow;
+    savedcol = atcol;
+    savedcols = scrcols();
+    savedlines = cmdline;
+}
+
+// Moves the terminal cursor unless it is already there: back to a saved cell by
+// restoring it, else relatively when that is shorter.
 static void moveto(int row, int col) {
     if (row == atrow && col == atcol) return;
-    if (atrow < 0 || termio.near == nullptr || !termio.near(atrow, atcol, row, col))
-        termio.move(row, col);
+    int restored = atrow >= 0 && issaved(row, col) && termio.restore != nullptr &&
+                   termio.restore(atrow, atcol, row, col);
+    if (!restored) {
+        leavetext(row, col);
+        if (atrow < 0 || termio.near == nullptr ||
+            !termio.near(atrow, atcol, row, col, screen[row]))
+            termio.move(row, col);
+    }
     atrow = row;
     atcol = col;
 }
@@ -73,6 +112,7 @@ static void putcells(const char *s, int n) {
 // Sends n bytes at (row, col), which the caller has cut to the screen.
 static void putrun(int row, int col, const char *s, int n) {
     moveto(row, col);
+    if (row == savedrow) forgetsaved();
     putcells(s, n);
     memcpy(screen[row] + col, s, size_t(n));
     atcol = col + n;
@@ -120,6 +160,7 @@ static void clearfrom(int row, int col) {
         c++;
     if (c == scrcols()) return;
     moveto(row, col);
+    if (row == savedrow) forgetsaved();
     termio.clreol();
     memset(have + col, ' ', size_t(scrcols() - col));
 }
@@ -154,8 +195,11 @@ static void applyscroll() {
     int kept = 0;
     for (int r = top; r <= bottom; r++)
         if (r + n >= top && r + n <= bottom && rowshows(r + n)) kept++;
-    if (kept < 2 || !termio.scroll(top, bottom, n)) return;
-    cursorlost();
+    int row = atrow, col = atcol;
+    if (kept < 2 || !termio.scroll(top, bottom, n, row, col)) return;
+    atrow = row;
+    atcol = col;
+    forgetsaved();
     int k = n > 0 ? n : -n;
     size_t moved = size_t(rows - k) * SCREENMAX;
     if (n > 0) {
@@ -201,14 +245,20 @@ static void setpos(const char *a) {
 
 // "$+": the terminal cursor to the text cursor, kept on the screen.
 static void showtext() {
-    int row = textline < windowtop ? windowtop : textline > helpline - 1 ? helpline - 1 : textline;
-    int col = textcol < 0 ? 0 : textcol >= scrcols() ? scrcols() - 1 : textcol;
+    int row, col;
+    textcell(row, col);
     moveto(row, col);
 }
 
-// "$c": one character at the text cursor.
+// "$c": one character at the text cursor. With the terminal cursor already there the
+// character is written even over itself: one byte keeps the cursor beside the text cursor.
 static void echo(char ch) {
-    if (istextrow(textline)) writeat(textline, textcol, &ch, 1);
+    if (istextrow(textline) && textline == atrow && textcol == atcol && textcol < scrcols()) {
+        char c = cellbyte(ch);
+        putrun(textline, textcol, &c, 1);
+    } else if (istextrow(textline)) {
+        writeat(textline, textcol, &ch, 1);
+    }
     textcol = satinc(textcol, 1);
 }
 
@@ -447,6 +497,7 @@ void dutransmit(const char *command) {
     switch (command[1]) {
     case 'X':
         termio.clear();
+        forgetsaved();
         atrow = atcol = 0;
         memset(screen, ' ', sizeof screen);
         break;

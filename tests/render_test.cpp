@@ -222,7 +222,8 @@ TEST_F(Render, TinyAndHugeWindowsDrawInside) {
 } // namespace
 
 // The fake terminal's grid scrolled as a terminal scrolls rows top to bottom.
-int fakescroll(int top, int bottom, int n) {
+int fakescroll(int top, int bottom, int n, int &row, int &col) {
+    row = col = -1;
     FakeTerm::log += "S" + std::to_string(n) + ";";
     std::vector<std::string> &g = FakeTerm::grid;
     for (; n > 0; n--) {
@@ -281,5 +282,105 @@ TEST_F(Render, ScrollsKeepTheRowsThatMove) {
                 written++;
             EXPECT_EQ(written, c.by > 0 ? c.by : -c.by) << c.what << ": " << FakeTerm::log;
         }
+    }
+}
+
+// A terminal that saves and restores its cursor, strictly: a clear or a scroll loses the
+// saved cell, and a restore without one is a fault. It always agrees to save.
+struct SavingTerm {
+    static inline int saverow = -1, savecol = -1, saves, restores, faults;
+    static int save(int fromrow, int fromcol, int, int) {
+        if (fromrow != FakeTerm::row || fromcol != FakeTerm::col) faults++;
+        saverow = FakeTerm::row;
+        savecol = FakeTerm::col;
+        saves++;
+        return 1;
+    }
+    static int restore(int, int, int row, int col) {
+        if (saverow < 0 || saverow != row || savecol != col) faults++;
+        FakeTerm::row = saverow;
+        FakeTerm::col = savecol;
+        restores++;
+        return 1;
+    }
+    static void clear() {
+        FakeTerm::clear();
+        saverow = savecol = -1;
+    }
+    static int scroll(int top, int bottom, int n, int &row, int &col) {
+        saverow = savecol = -1;
+        return fakescroll(top, bottom, n, row, col);
+    }
+    static void install() {
+        FakeTerm::install();
+        termio.clear = clear;
+        termio.scroll = scroll;
+        termio.save = save;
+        termio.restore = restore;
+        saverow = savecol = -1;
+        saves = restores = faults = 0;
+    }
+};
+
+// The cursor is saved when it leaves the text cursor for the status or help line, and
+// restored on the way back unless something but writes off its row came between.
+TEST_F(Render, SavedCursorOnlyRestoredWhileItHolds) {
+    std::vector<std::string> window; // rows 2 to 21 showing text, the cursor on row 21
+    for (int r = 2; r <= 21; r++)
+        window.push_back("$TL" + std::to_string(r) + ",row " + std::to_string(r));
+    window.insert(window.end(), {"$p21,8", "$+"});
+    struct {
+        const char *what;
+        std::vector<std::string> cmds; // after the window; "!size": the geometry changes
+        int saves, restores;
+        int row, col; // where the cursor ends
+    } cases[] = {
+        {"a typed character, then its column", {"$ca", "$mc    9", "$+"}, 1, 1, 21, 9},
+        {"several status fields, one save",
+         {"$ca", "$mr   21", "$mc    9", "$ml40", "$+"},
+         1,
+         1,
+         21,
+         9},
+        {"a help-line message", {"$ca", "$mhmessage", "$+"}, 1, 1, 21, 9},
+        {"the saved cell serves twice", {"$ca", "$mc    9", "$+", "$ml41", "$+"}, 1, 2, 21, 9},
+        {"the text cursor moved before the status", {"$p5,2", "$mr    5", "$+"}, 0, 0, 5, 2},
+        {"a scroll between", {"$ca", "$mc    9", "$Tsu", "$mr   22", "$+"}, 1, 0, 21, 9},
+        {"a clear between", {"$ca", "$mc    9", "$X", "$+"}, 1, 0, 21, 9},
+        {"a write on the saved row between",
+         {"$ca", "$mc    9", "$TL21,ROW 21a", "$+"},
+         1,
+         0,
+         21,
+         9},
+        {"a clear on the saved row between", {"$ca", "$mc    9", "$TL21", "$+"}, 1, 0, 21, 9},
+        {"a write on another text row between",
+         {"$ca", "$mc    9", "$TL20,other", "$+"},
+         1,
+         1,
+         21,
+         9},
+        {"the window size changed between", {"$ca", "$mc    9", "!size", "$+"}, 1, 0, 21, 9},
+        {"the terminal handed back between", {"$ca", "$mc    9", "!lost", "$+"}, 1, 0, 21, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SavingTerm::install();
+        send({"$X"});
+        send(window);
+        for (const std::string &cmd : c.cmds) {
+            if (cmd == "!size")
+                setgeometry(30, 100);
+            else if (cmd == "!lost")
+                termlost();
+            else
+                dutransmit(cmd.c_str());
+        }
+        EXPECT_EQ(SavingTerm::saves, c.saves);
+        EXPECT_EQ(SavingTerm::restores, c.restores);
+        EXPECT_EQ(SavingTerm::faults, 0);
+        EXPECT_EQ(FakeTerm::row, c.row);
+        EXPECT_EQ(FakeTerm::col, c.col);
+        setgeometry(24, 80);
     }
 }

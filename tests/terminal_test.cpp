@@ -110,6 +110,78 @@ TEST(TerminalDeath, OnlyAVt100GetsTheWrapSequences) {
     EXPECT_EXIT(wrapsequences("xterm"), ::testing::ExitedWithCode(0), "");
 }
 
+// In a child: an xterm of 24 by 80 on a file, and each short move, save and restore of
+// the table below with the bytes it sends. Ends with status 0 when all are as expected;
+// otherwise the first that is not goes to standard error.
+void movesonxterm() {
+    struct {
+        const char *what;
+        char prim; // 'n': near, 's': save, 'r': restore, 'S': rows 2 to 21 scrolled up one
+        int fromrow, fromcol, row, col;
+        int result;
+        const char *bytes;
+        bool region;       // rows 2 to 21 are a scrolling region
+        const char *cells; // what the row moved to shows, 0 where not known; or null
+    } cases[] = {
+        {"along the status row by a count", 'n', 0, 16, 0, 20, 1, "\033[4C", false, nullptr},
+        {"far along the row", 'n', 0, 22, 0, 56, 1, "\033[34C", false, nullptr},
+        {"back two by backspaces", 'n', 2, 10, 2, 8, 1, "\b\b", false, nullptr},
+        {"far back by a count", 'n', 0, 57, 0, 16, 1, "\033[41D", false, nullptr},
+        {"to the next row's start", 'n', 5, 40, 6, 0, 1, "\r\n", false, nullptr},
+        {"to the row's start", 'n', 4, 30, 4, 0, 1, "\r", false, nullptr},
+        {"four rows down", 'n', 3, 5, 7, 5, 1, "\033[4B", false, nullptr},
+        {"eight rows up", 'n', 10, 5, 2, 5, 1, "\033[8A", false, nullptr},
+        {"over two cells shown", 'n', 21, 0, 21, 2, 1, "  ", false, "  row"},
+        {"to the next row over its flags", 'n', 5, 40, 6, 2, 1, "\r\n  ", false, "  row"},
+        {"cells not known are not written", 'n', 21, 0, 21, 2, 1, "\033[2C", false, "\0 row"},
+        {"an absolute move is as short", 'n', 2, 3, 0, 21, 0, "", false, nullptr},
+        {"saved: the move back is longer", 's', 2, 11, 0, 21, 1, "\0337", false, nullptr},
+        {"not saved: two line feeds lead back", 's', 2, 21, 0, 21, 0, "", false, nullptr},
+        {"restored instead of a long move", 'r', 0, 22, 2, 11, 1, "\0338", false, nullptr},
+        {"not restored: a line feed is shorter", 'r', 0, 11, 1, 11, 0, "", false, nullptr},
+        {"restored from anywhere", 'r', -1, -1, 2, 11, 1, "\0338", false, nullptr},
+        {"no line feed past the region's foot", 'n', 21, 5, 22, 5, 1, "\033[23d", true, nullptr},
+        {"no count up past the region's top", 'n', 22, 5, 0, 5, 1, "\033[1d", true, nullptr},
+        {"line feeds inside the region", 'n', 5, 5, 7, 5, 1, "\n\n", true, nullptr},
+        {"a scroll starts from where the cursor is", 'S', 21, 5, 0, 0, 1, "\r\n", true, nullptr},
+    };
+    setenv("TERM", "xterm", 1);
+    FILE *f = tmpfile();
+    if (f == nullptr) _exit(99);
+    dup2(fileno(f), STDOUT_FILENO);
+    stermpars();
+    setgeometry(24, 80);
+    bool region = false;
+    int row = -1, col = -1;
+    for (const auto &c : cases) {
+        if (c.region && !region) region = ttyprims.scroll(2, 21, 1, row, col);
+        fflush(stdout);
+        off_t before = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+        row = c.fromrow;
+        col = c.fromcol;
+        int r = c.prim == 'n'   ? ttyprims.near(c.fromrow, c.fromcol, c.row, c.col, c.cells)
+                : c.prim == 's' ? ttyprims.save(c.fromrow, c.fromcol, c.row, c.col)
+                : c.prim == 'r' ? ttyprims.restore(c.fromrow, c.fromcol, c.row, c.col)
+                                : ttyprims.scroll(2, 21, 1, row, col);
+        fflush(stdout);
+        std::string sent(size_t(lseek(STDOUT_FILENO, 0, SEEK_CUR) - before), '\0');
+        if (pread(STDOUT_FILENO, sent.data(), sent.size(), before) != ssize_t(sent.size()))
+            _exit(98);
+        if (r != c.result || sent != c.bytes) {
+            fprintf(stderr, "%s: result %d, %zu bytes\n", c.what, r, sent.size());
+            _exit(1);
+        }
+    }
+    _exit(0);
+}
+
+// The shortest way to move the cursor: relative moves with or without a count, absolute
+// rows and columns, and the saved cursor, none of them past a margin of the region.
+TEST(TerminalDeath, ShortMovesOnAnXterm) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(movesonxterm(), ::testing::ExitedWithCode(0), "");
+}
+
 // A pseudo-terminal standing in for the user's terminal.
 struct Pty {
     int master = -1, slave = -1;

@@ -55,7 +55,7 @@ struct FakeTerm {
 
     // Installs the fake with an empty screen, an 80x24 geometry and a fresh renderer.
     static void install(int nlines = 24, int ncols = 80) {
-        termio = termprims{move, clreol, clear, put, flush, nullptr, nullptr};
+        termio = termprims{move, clreol, clear, put, flush, nullptr, nullptr, nullptr, nullptr};
         overlap = 19;
         setgeometry(nlines, ncols);
         grid.assign(ROWS, std::string(COLS, ' '));

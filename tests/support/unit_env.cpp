@@ -6,8 +6,8 @@
 #include "unit_env.h"
 
 termprims nullprims() {
-    return termprims{[](int, int) {}, [] {},   [] {},  [](const char *, int) {},
-                     [] {},           nullptr, nullptr};
+    return termprims{[](int, int) {}, [] {},   [] {},  [](const char *, int) {}, [] {}, nullptr,
+                     nullptr,         nullptr, nullptr};
 }
 
 namespace {
