@@ -25,6 +25,7 @@
 #include "syn_read.h"
 #include "terminal.h"
 #include "terminals.h"
+#include "quiet_term.h"
 
 static const std::string DIR = KEL_EXAMPLES "/french/";
 
@@ -37,8 +38,7 @@ static const char *const ROOTS =
     "R_8 = SENT % R_9 = SENT % R_10 = SENT % R_11 = SENT % R_12 = SENT %\n";
 
 static void quiet() {
-    termio =
-        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
+    termio = quietprims();
     resetstore();
 }
 

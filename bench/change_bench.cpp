@@ -10,6 +10,7 @@
 #include "linutils.h"
 #include "scan.h"
 #include "terminal.h"
+#include "quiet_term.h"
 
 namespace {
 
@@ -54,10 +55,7 @@ void loadtext(const std::vector<std::string> &text) {
     c.disln = c.lnptr;
 }
 
-void quietterminal() {
-    termio =
-        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
-}
+void quietterminal() { termio = quietprims(); }
 
 // CHANGE of every "the" over the whole text. With a longer replacement every line
 // with a match grows and moves to the top.

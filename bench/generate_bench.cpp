@@ -17,6 +17,7 @@
 #include "syn_read.h"
 #include "terminal.h"
 #include "terminals.h"
+#include "quiet_term.h"
 
 static const std::string DIR = KEL_EXAMPLES "/french/";
 static const char *const FILES[] = {"attributes.txt", "terminals.txt",  "lexicon.txt",
@@ -42,8 +43,7 @@ static void load() {
 }
 
 static void quiet() {
-    termio =
-        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
+    termio = quietprims();
     resetstore();
 }
 

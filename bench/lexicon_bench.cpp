@@ -17,6 +17,7 @@
 #include "syn_read.h"
 #include "terminal.h"
 #include "terminals.h"
+#include "quiet_term.h"
 
 // The generated files, removed at exit (kept apart from the statics destroyed then).
 static std::vector<std::string> *made = new std::vector<std::string>;
@@ -77,8 +78,7 @@ static const std::string &synfile() {
 
 // Attributes and categories loaded once; the progress notes are drawn nowhere.
 static void grammar() {
-    termio =
-        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
+    termio = quietprims();
     resetstore();
     if (total_types == 1) readattr(attrfile().c_str());
     if (terminal_count == 0) read_terminals(termfile().c_str());

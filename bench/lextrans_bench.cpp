@@ -18,6 +18,7 @@
 #include "terminal.h"
 #include "terminals.h"
 #include "uninstall.h"
+#include "quiet_term.h"
 
 // The generated files, removed at exit (kept apart from the statics destroyed then).
 static std::vector<std::string> *made = new std::vector<std::string>;
@@ -58,7 +59,7 @@ static const std::string &lexfile() {
 
 // Attributes and categories loaded once; the progress notes are drawn nowhere.
 static void grammar() {
-    termio = termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}};
+    termio = quietprims();
     resetstore();
     if (total_types == 1) readattr(tempfile("GENDER (masc, fem) NUMBER (sing, plur)").c_str());
     if (terminal_count == 0) read_terminals(tempfile("N ADJ").c_str());

@@ -22,6 +22,7 @@
 #include "terminal.h"
 #include "terminals.h"
 #include "trees.h"
+#include "quiet_term.h"
 
 static std::vector<std::string> *made = new std::vector<std::string>;
 
@@ -70,8 +71,7 @@ static int nleaves;
 
 // A sentence of eight leaves: le ami grand parl le ami grand parl, with attributes.
 static void sentence() {
-    termio =
-        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
+    termio = quietprims();
     resetstore();
     readattr(tempfile(ATTRS).c_str());
     read_terminals(tempfile("DET N ADJ V").c_str());

@@ -17,6 +17,7 @@
 #include "ops.h"
 #include "semantic.h"
 #include "terminal.h"
+#include "quiet_term.h"
 
 static const char *const ATTRS = "ACTION (2 voir, 2 aimer, 3 donner, 2 dire, 1 dormir, 2 savoir) "
                                  "CHOSE (jean, marie, paul, livre, chat, fleur, table)";
@@ -65,8 +66,7 @@ static void typelines() {
 
 // A store without a screen, the grammar read, the expressions typed.
 static void setup() {
-    termio =
-        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
+    termio = quietprims();
     resetstore();
     std::string at = tempfile(ATTRS), sm = tempfile(TRANSFORMATIONS);
     clearattributes();

@@ -20,14 +20,14 @@
 #include "syn_read.h"
 #include "terminal.h"
 #include "terminals.h"
+#include "quiet_term.h"
 
 static const std::string DIR = KEL_EXAMPLES "/french/";
 static const std::string STORED = "/tmp/kel-treestore-bench." + std::to_string(getpid());
 constexpr int CORE = 1; // the corefile in view, which STORE writes into
 
 static void quiet() {
-    termio =
-        termprims{[](int, int) {}, [] {}, [] {}, [](const char *, int) {}, [] {}, nullptr, nullptr};
+    termio = quietprims();
     resetstore();
     corenum = CORE;
 }
