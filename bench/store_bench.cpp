@@ -79,7 +79,8 @@ static void BM_CollectHalfDeadArena(benchmark::State &state) {
 }
 BENCHMARK(BM_CollectHalfDeadArena)->Unit(benchmark::kMicrosecond);
 
-// The floor: one memmove of the same number of live bytes, downwards by one line.
+// The floor: one memmove of the same number of live bytes, downwards by one line. Its
+// buffer stays hot in the caches from one iteration to the next.
 static void BM_MemmoveOfLiveBytes(benchmark::State &state) {
     static unsigned char buf[ARENASIZE];
     memset(buf, 'w', sizeof buf);
@@ -91,3 +92,18 @@ static void BM_MemmoveOfLiveBytes(benchmark::State &state) {
     state.counters["live_bytes"] = double(live);
 }
 BENCHMARK(BM_MemmoveOfLiveBytes)->Unit(benchmark::kMicrosecond);
+
+// The same memmove over the arena just after the fill, in the cache state the
+// collection meets: its bytes were last touched by the fill, not by the move before.
+static void BM_MemmoveOfLiveBytesAfterFill(benchmark::State &state) {
+    size_t live = size_t(NLINES / 2) * size_t(LINELEN);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillhalfdead();
+        state.ResumeTiming();
+        memmove(textbase, textbase + LINELEN, live);
+        benchmark::ClobberMemory();
+    }
+    state.counters["live_bytes"] = double(live);
+}
+BENCHMARK(BM_MemmoveOfLiveBytesAfterFill)->Unit(benchmark::kMicrosecond);

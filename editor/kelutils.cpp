@@ -26,31 +26,94 @@ static void recount() {
     }
 }
 
+// Thirty-two bytes held in registers.
+typedef unsigned char chunk __attribute__((vector_size(32)));
+
+// Move len bytes of text from `from` down to `to`. With WIDE (32-byte registers) a run
+// of 64 to 128 bytes, a single line mostly, is copied inline as two heads and two tails
+// that may overlap; all four are loaded before any is stored, so the source and the
+// target may overlap too.
+template <bool WIDE> static inline void moverun(int64_t to, int64_t from, int64_t len) {
+    if (to == from) return;
+    unsigned char *d = textbase + to;
+    const unsigned char *s = textbase + from;
+    size_t n = size_t(len);
+    if (WIDE && n >= 64 && n <= 128) {
+        chunk a, b, y, z;
+        memcpy(&a, s, 32), memcpy(&b, s + 32, 32);
+        memcpy(&y, s + n - 64, 32), memcpy(&z, s + n - 32, 32);
+        memcpy(d, &a, 32), memcpy(d + 32, &b, 32);
+        memcpy(d + n - 64, &y, 32), memcpy(d + n - 32, &z, 32);
+    } else {
+        memmove(d, s, n);
+    }
+}
+
+// The header after h on the chain, next being h->nextphys. Headers are carved in the
+// order lines are made, so the next header is mostly h + 1: stepping there by
+// arithmetic when the chain agrees lets the walk run ahead of the load of nextphys.
+static inline LINE *stepto(LINE *h, LINE *next) {
+    LINE *guess = h + 1;
+    if (__builtin_expect(next == guess, 1)) {
+#if defined(__GNUC__)
+        asm("" : "+r"(guess)); // the compiler must not take next for guess: they are equal
+#endif
+        return guess;
+    }
+    return next;
+}
+
 // One walk of the chain: dead headers are freed, live lines lose their trailing blanks
 // and move down in chain order, so every copy goes downwards over bytes already passed.
-// Every live line on the chain is in one corefile's list, so the counts of the lists
-// are summed again only when blanks were cut.
-void garbage() {
-    avail = 0;
-    int64_t cut = 0;
+// Lines that lie next to each other move by one copy: `run` bytes from runfrom on are
+// the text not yet moved, bound for top - run. Dead headers are gathered and freed at
+// once, in the order freeing them one by one would give. Sets avail; returns the
+// number of blanks cut.
+template <bool WIDE> static inline __attribute__((always_inline)) int64_t compact() {
+    int64_t top = 0, cut = 0, runfrom = 0, run = 0;
     LINE *kept = &firstphys;
-    LINE *next;
-    for (LINE *h = firstphys.nextphys; h; h = next) {
+    LINE *dead = nullptr, *lastdead = nullptr;
+    for (LINE *h = firstphys.nextphys, *next; h; h = stepto(h, next)) {
         next = h->nextphys;
         if (h->object == K_DEAD) {
             kept->nextphys = next;
-            if (h == lastphys) lastphys = kept;
-            freehdr(h);
+            h->nextphys = dead;
+            if (!dead) lastdead = h;
+            dead = h;
             continue;
         }
         if (h->length > 0 && textbase[h->index + h->length - 1] == ' ') cut += trimblanks(h);
-        if (h->index != avail) {
-            memmove(textbase + avail, textbase + h->index, size_t(h->length));
-            h->index = avail;
+        if (h->index != runfrom + run) {
+            moverun<WIDE>(top - run, runfrom, run);
+            runfrom = h->index;
+            run = 0;
         }
-        avail += h->length;
+        run += h->length;
+        if (h->index != top) h->index = top;
+        top += h->length;
         kept = h;
     }
+    moverun<WIDE>(top - run, runfrom, run);
+    lastphys = kept;
+    if (dead) freehdrrun(dead, lastdead);
+    avail = top;
+    return cut;
+}
+
+// The walk built for processors with 32-byte vector registers, and the test for them.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) static int64_t compactwide() { return compact<true>(); }
+static bool haswide() { return __builtin_cpu_supports("avx2"); }
+#else
+static int64_t compactwide() { return compact<false>(); }
+static bool haswide() { return false; }
+#endif
+
+// Every live line on the chain is in one corefile's list, so the counts of the lists
+// are summed again only when blanks were cut.
+void garbage() {
+    static const bool wide = haswide();
+    int64_t cut = wide ? compactwide() : compact<false>();
     if (cut > 0) recount();
     if (!reserve) reserve = allochdr();
     full = (avail > hiaddr || !reserve) ? 1 : 0;

@@ -32,6 +32,12 @@ void freehdr(LINE *h) {
     freehdrs = h;
 }
 
+// A run of freed headers joins the list in one step, ahead of those already there.
+void freehdrrun(LINE *first, LINE *last) {
+    last->nextphys = freehdrs;
+    freehdrs = first;
+}
+
 // Whether h was carved from the pool (a test may free a header it made itself).
 static bool inpool(const LINE *h) {
     for (const hdrblock *b = firstblock; b; b = b->next)

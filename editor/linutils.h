@@ -30,6 +30,8 @@ void freehdr(LINE *h); // give a header back: kept for reuse by allochdr
 void dropfreehdrs();   // tests: forget the headers kept for reuse
 void rewindhdrs();     // tests: every header of the pool unused again (the store is reset)
                        // the reserve header; a new reserve is allocated
+// Give back headers linked first..last through nextphys: as freeing last..first in turn.
+void freehdrrun(LINE *first, LINE *last);
 void allocln(int32_t object, int32_t length);   // new line after lnptr, adopting text at avail
 bool alloclnok(int32_t object, int32_t length); // allocln; false when no header could be had
 void linkphys();                                // append lnptr to the physical chain
