@@ -71,7 +71,9 @@ TEST_F(Pre, ReferenceForms) {
         EXPECT_EQ(pre_status, c.status) << c.text;
         EXPECT_EQ(size_t(end - (const unsigned char *)c.text), c.length) << c.text;
         EXPECT_EQ(attr_index, c.rows) << c.text;
-        if (c.form != AF_TAG) EXPECT_EQ(attr_seg_count(comp_attr_register), c.rows) << c.text;
+        if (c.form != AF_TAG) {
+            EXPECT_EQ(attr_seg_count(comp_attr_register), c.rows) << c.text;
+        }
         purge_comp_attr(&comp_attr_register);
     }
     lines.clear();
@@ -154,7 +156,9 @@ TEST_F(Pre, TableIndex) {
         lines.clear();
         int size;
         EXPECT_EQ(match_index(leaf[0], (const unsigned char *)c.text, &size), c.index) << c.text;
-        if (c.index >= 0) EXPECT_EQ(size, c.size) << c.text;
+        if (c.index >= 0) {
+            EXPECT_EQ(size, c.size) << c.text;
+        }
         EXPECT_EQ(log(), c.messages) << c.text;
     }
     MState = 1; // a lexical transformation reads the lookup's attributes
@@ -218,7 +222,9 @@ TEST_F(Indir, ChoosingAPointer) {
         lines.clear();
         const char *p = findtag(ami, c.field, c.tag);
         EXPECT_EQ(p ? std::string(p) : "-", c.pointer ? c.pointer : "-") << c.tag;
-        if (p) EXPECT_STREQ(category, c.cat) << c.tag;
+        if (p) {
+            EXPECT_STREQ(category, c.cat) << c.tag;
+        }
         EXPECT_EQ(log(), c.messages) << c.tag;
     }
 }
@@ -322,7 +328,9 @@ TEST_F(Indir, AFailedRedirectionKeepsTheWord) {
         process_indirect_ops(n);
         V got = log();
         if (c.messages.empty()) got.erase(got.begin()); // the "No pointers found" line
-        if (!c.messages.empty()) EXPECT_EQ(got, c.messages) << c.tag;
+        if (!c.messages.empty()) {
+            EXPECT_EQ(got, c.messages) << c.tag;
+        }
         EXPECT_EQ(n->dictionary, &dict_table[0]) << c.tag;
         EXPECT_EQ(n->index, 0) << c.tag;
         EXPECT_EQ(n->attributes, before) << c.tag;

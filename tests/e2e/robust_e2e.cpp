@@ -61,7 +61,7 @@ TEST(Robust, MessagesRaisedWhileOneWaitsDoNotNest) {
 // translation or types text for ever, and opens the command line.
 TEST(Robust, InterruptAbandonsRunawayProcedures) {
     // spinning, typing, and spinning after the silent switch (ESC z) turned the screen off
-    for (const std::string proc : {RUNAWAY, std::string("\n~{<}~x~{>}~"), "\n~{[}~z" + RUNAWAY}) {
+    for (const std::string &proc : {RUNAWAY, std::string("\n~{<}~x~{>}~"), "\n~{[}~z" + RUNAWAY}) {
         TempDir dir;
         KelProc k(dir, proc);
         ASSERT_TRUE(k.pty.waitFor("Expecting")) << k.pty.text();
