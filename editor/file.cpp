@@ -469,19 +469,14 @@ FILE *opentext(int fd, int *failed) {
     return text_stream(b, text_fromutf8(b, len));
 }
 
-// The n arena bytes above the top made ready for writing in one call rather than by a
-// page fault each (where the system can).
+// The n arena bytes above the top made ready for writing in one call.
 static void prefault(int64_t n) {
-#ifdef MADV_POPULATE_WRITE
-    const uintptr_t page = 4096;
-    uintptr_t from = uintptr_t(textbase + avail) & ~(page - 1);
-    uintptr_t to = (uintptr_t(textbase + avail + n) + page - 1) & ~(page - 1);
-    uintptr_t end = uintptr_t(textbase + ARENASIZE) & ~(page - 1);
-    if (n > 0 && to > end) to = end;
-    if (n > 0 && to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)n;
-#endif
+    if (n > 0) populate(textbase + avail, size_t(std::min(n, ARENASIZE - avail)));
+}
+
+// 3 when the n bytes at s begin with a BOM (kept as bytes of the first line), else 0.
+static size_t bomlen(const unsigned char *s, size_t n) {
+    return n >= 3 && memcmp(s, BOM, 3) == 0 ? 3 : 0;
 }
 
 constexpr size_t PLACECHUNK = size_t(1) << 18; // read and looked at while in the cache
@@ -507,7 +502,7 @@ static int placefile(int fd, textscan &scan, size_t &bom) {
         got += size_t(n);
         bool last = n == 0;
         if (looking && !begun && (got >= 3 || last)) {
-            bom = got >= 3 && memcmp(b, BOM, 3) == 0 ? 3 : 0; // stays as bytes
+            bom = bomlen(b, got);
             part.done = bom;
             begun = true;
         }
@@ -543,8 +538,8 @@ static int loadfile(int fd, bool mayplace) {
             close(fd);
             return 0;
         }
-        prefault(std::min<int64_t>(int64_t(rlen), ARENASIZE - avail));
-        bom = rlen >= 3 && memcmp(rbuf, BOM, 3) == 0 ? 3 : 0; // stays as bytes
+        prefault(int64_t(rlen));
+        bom = bomlen(rbuf, rlen);
         readscan = detectutf8(true) ? scantext(rbuf + bom, rlen - bom) : textscan{};
     }
     close(fd);
@@ -693,7 +688,7 @@ static void emit(const unsigned char *t, size_t n) {
 // it came.
 static void putencoded(const unsigned char *t, size_t n) {
     const unsigned char *end = t + n;
-    if (firstput && n >= 3 && memcmp(t, BOM, 3) == 0) {
+    if (firstput && bomlen(t, n)) {
         emit(t, 3);
         t += 3;
     }
@@ -724,8 +719,8 @@ void putl() {
     size_t n = size_t(l->length);
     if (encodeout)
         putencoded(textbase + l->index, n);
-    else if (n > 0 && fwrite_unlocked(textbase + l->index, 1, n, fptr) != n)
-        ioerr = 1;
+    else
+        emit(textbase + l->index, n);
     if (!lfonly && putc_unlocked('\r', fptr) == EOF) ioerr = 1;
     if (putc_unlocked('\n', fptr) == EOF) ioerr = 1;
 }

@@ -59,9 +59,7 @@ void rewindhdrs() {
     fillpos = 0;
 }
 
-// A new block's pages made ready in one call rather than by a page fault each (where the
-// system can): a block is taken when headers are about to fill it.
-static void populate(void *p, size_t n) {
+void populate(void *p, size_t n) {
 #ifdef MADV_POPULATE_WRITE
     const uintptr_t page = 4096;
     uintptr_t from = (uintptr_t(p) + page - 1) & ~(page - 1);

@@ -26,6 +26,10 @@ extern LINEMARK linemark[NCORE];
 constexpr int MARKREACH = 256;
 
 LINE *allochdr();
+// The whole pages among the n bytes at p made ready for writing in one call rather than by
+// a page fault each (where the system can): new header blocks, the arena a file is read into.
+void populate(void *p, size_t n);
+
 void freehdr(LINE *h); // give a header back: kept for reuse by allochdr
 void dropfreehdrs();   // tests: forget the headers kept for reuse
 void rewindhdrs();     // tests: every header of the pool unused again (the store is reset)
